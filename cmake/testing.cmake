@@ -1,0 +1,21 @@
+# GoogleTest: the host's packaged build, or, when cross-compiling for
+# Windows, built from Debian's googletest sources.
+if(LARKVAULT_WINDOWS)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+# lv_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its
+# cases registered with ctest. Test data is found through LV_TESTDATA_DIR.
+function(lv_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main lv_warnings)
+  target_compile_definitions(${name} PRIVATE LV_TESTDATA_DIR="${LARKVAULT_TESTDATA_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
