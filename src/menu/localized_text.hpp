@@ -1,0 +1,24 @@
+// The English and Spanish texts of the program's own native user interface:
+// the tray menu and the update dialog. Pages carry their own texts.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace lv {
+
+enum class TextLanguage { English, Spanish };
+
+// Spanish when the language name, lower-cased, begins with "es"; English
+// otherwise, and when there is no language at all.
+TextLanguage text_language_for(std::optional<std::string_view> ui_language);
+
+// The text of `key` in `language`; the empty text for a key not in the table.
+// Keys match exactly (case-sensitive). Texts are UTF-8 constants.
+std::string_view text_in(std::string_view key, TextLanguage language);
+
+// The text of `key` in the user's first preferred UI language, asked afresh on
+// every call (nothing is cached). Safe to call from any thread.
+std::string_view localized_text(std::string_view key);
+
+}  // namespace lv
