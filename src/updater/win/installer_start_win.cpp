@@ -1,0 +1,43 @@
+// Windows: ShellExecuteW with no owner, the verb "open", no working directory
+// and SW_SHOW. An MSI package goes through System32's msiexec.exe.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "updater/installer_start.hpp"
+#include "updater/win/system_message.hpp"
+
+namespace lv::updater {
+namespace {
+
+std::wstring system_root() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(L"SYSTEMROOT", buffer, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return L"C:\\Windows";
+  return std::wstring(buffer, n);
+}
+
+}  // namespace
+
+Status start_installer(const std::filesystem::path& installer, InstallerKind kind) {
+  std::wstring file;
+  std::wstring parameters;
+  if (kind == InstallerKind::executable) {
+    file = installer.wstring();
+    parameters = L"/P /UPDATE";
+  } else {
+    file = system_root() + L"\\System32\\msiexec.exe";
+    parameters = L"/i \"" + installer.wstring() + L"\" /passive /promptrestart";
+  }
+  SetLastError(0);
+  const HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+  const auto value = reinterpret_cast<INT_PTR>(result);
+  if (value > 32) return {};
+  DWORD code = GetLastError();
+  // ShellExecuteW's own small codes stand for the matching Win32 errors.
+  if (code == 0) code = static_cast<DWORD>(value);
+  return make_error(system_message(code));
+}
+
+}  // namespace lv::updater
