@@ -19,11 +19,12 @@
 namespace lv::testing {
 
 struct CannedAnswer {
-  int status = 200;
-  std::string reason = "OK";
+  CannedAnswer(int status_code, std::string reason_phrase, std::string content, bool cut = false)
+      : status(status_code), reason(std::move(reason_phrase)), body(std::move(content)), cut_short(cut) {}
+  int status;
+  std::string reason;
   std::string body;
-  std::vector<std::string> headers;  // extra header lines, without line ends
-  bool cut_short = false;            // announce the full length, send half, close
+  bool cut_short;  // announce the full length, send half, close
 };
 
 struct SeenRequest {
@@ -59,7 +60,7 @@ class LoopbackHttpServer {
 
   void answer(const std::string& path, CannedAnswer canned) {
     std::lock_guard lock(mutex_);
-    answers_[path] = std::move(canned);
+    answers_.insert_or_assign(path, std::move(canned));
   }
   std::vector<SeenRequest> requests() const {
     std::lock_guard lock(mutex_);
@@ -103,7 +104,7 @@ class LoopbackHttpServer {
       seen.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
       at = end + 2;
     }
-    CannedAnswer canned{404, "Not Found", "", {}, false};
+    CannedAnswer canned{404, "Not Found", ""};
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(seen);
@@ -111,7 +112,6 @@ class LoopbackHttpServer {
     }
     std::string head = "HTTP/1.1 " + std::to_string(canned.status) + " " + canned.reason + "\r\n";
     if (canned.status != 204) head += "Content-Length: " + std::to_string(canned.body.size()) + "\r\n";
-    for (const auto& h : canned.headers) head += h + "\r\n";
     head += "Connection: close\r\n\r\n";
     const std::string body = canned.cut_short ? canned.body.substr(0, canned.body.size() / 2) : canned.body;
     send_all(client, head + body);
