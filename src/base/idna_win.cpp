@@ -7,6 +7,27 @@
 #include "base/idna.hpp"
 
 namespace lv {
+namespace {
+
+// IdnToAscii passes ASCII labels through unchecked; a label in Punycode form
+// must decode to be valid, so each is checked with IdnToUnicode.
+bool punycode_labels_decode(std::wstring_view domain) {
+  std::size_t start = 0;
+  while (start <= domain.size()) {
+    std::size_t dot = domain.find(L'.', start);
+    std::wstring_view label = domain.substr(start, dot == std::wstring_view::npos ? std::wstring_view::npos : dot - start);
+    if (label.size() >= 4 && (label[0] | 0x20) == L'x' && (label[1] | 0x20) == L'n' && label[2] == L'-' &&
+        label[3] == L'-') {
+      wchar_t decoded[256];
+      if (IdnToUnicode(0, label.data(), static_cast<int>(label.size()), decoded, 256) <= 0) return false;
+    }
+    if (dot == std::wstring_view::npos) break;
+    start = dot + 1;
+  }
+  return true;
+}
+
+}  // namespace
 
 Result<std::string> idna_to_ascii(std::string_view domain) {
   const auto fail = [] { return make_error("invalid international domain name"); };
@@ -16,6 +37,7 @@ Result<std::string> idna_to_ascii(std::string_view domain) {
   if (wide_len <= 0) return fail();
   std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, domain.data(), in_len, wide.data(), wide_len);
+  if (!punycode_labels_decode(wide)) return fail();
   int out_len = IdnToAscii(0, wide.data(), wide_len, nullptr, 0);
   if (out_len <= 0) return fail();
   std::wstring ascii(static_cast<std::size_t>(out_len), L'\0');

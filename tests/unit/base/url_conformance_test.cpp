@@ -45,7 +45,6 @@ const std::map<std::string, std::string>& skipped_domains() {
       {"x..\u00DF", "empty-label check"},
       {"x01234567890123456789012345678901234567890123456789012345678901\u2020", "label-length check"},
       {"x01234567890123456789012345678901234567890123456789012345678901x.\u00DF", "label-length check"},
-      {"xn--a.\u00DF", "does not validate Punycode labels"},
       {"\u064Aa", "no bidi rule"},
       {"look\u05BEout.net", "no bidi rule"},
 #endif
