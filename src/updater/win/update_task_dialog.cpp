@@ -1,0 +1,51 @@
+#include "updater/win/update_task_dialog.hpp"
+
+#include <commctrl.h>
+
+#include "updater/win/system_message.hpp"
+
+namespace lv::updater {
+namespace {
+
+HRESULT CALLBACK on_notification(HWND window, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
+  if (notification == TDN_CREATED && data != 0) {
+    const auto& hook = *reinterpret_cast<const std::function<void(HWND)>*>(data);
+    if (hook) hook(window);
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created) {
+  const std::wstring title = to_utf16(texts.title);
+  const std::wstring message = to_utf16(texts.message);
+  const std::wstring confirm = to_utf16(texts.confirm);
+  const std::wstring cancel = to_utf16(texts.cancel);
+  const TASKDIALOG_BUTTON buttons[] = {{kConfirmButtonId, confirm.c_str()}, {kCancelButtonId, cancel.c_str()}};
+
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = nullptr;
+  config.dwFlags = TDF_SIZE_TO_CONTENT | TDF_ALLOW_DIALOG_CANCELLATION;
+  config.pszWindowTitle = title.c_str();
+  config.pszMainIcon = TD_INFORMATION_ICON;
+  config.pszMainInstruction = nullptr;
+  config.pszContent = message.c_str();
+  config.cButtons = 2;
+  config.pButtons = buttons;
+  config.nDefaultButton = kConfirmButtonId;
+  config.pfCallback = &on_notification;
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(&on_created);
+
+  int chosen = 0;
+  if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr))) return false;
+  // Consent is the chosen button's label being the confirm label; Esc and the
+  // close box choose IDCANCEL, which carries no label.
+  for (const auto& button : buttons) {
+    if (button.nButtonID == chosen) return confirm == button.pszButtonText;
+  }
+  return false;
+}
+
+}  // namespace lv::updater

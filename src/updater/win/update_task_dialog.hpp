@@ -1,0 +1,28 @@
+// The update question on Windows: a task dialog with no owner, the information
+// icon, the title as window title, the message as content and two custom
+// buttons, the confirm button first and default.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace lv::updater {
+
+struct TaskDialogTexts {
+  std::string title;
+  std::string message;
+  std::string confirm;
+  std::string cancel;
+};
+
+inline constexpr int kConfirmButtonId = 1000;
+inline constexpr int kCancelButtonId = 1001;
+
+// Blocks until the user answers. True only for the confirm button: the cancel
+// button, Esc, the close box and a dialog that could not be shown answer false.
+// `on_created` (tests) runs when the dialog window exists.
+bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created = {});
+
+}  // namespace lv::updater
