@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/url.hpp"
 #include "updater/rfc3339.hpp"
 
 namespace lv::updater {
@@ -23,6 +24,13 @@ Result<std::optional<std::string>> optional_text(const Json& object, const char*
   return std::optional<std::string>(value->get<std::string>());
 }
 
+// A download URL must be an absolute URL; it is kept as the parser writes it.
+Result<std::string> absolute_url(const std::string& text, const std::string& where) {
+  auto url = parse_url(text);
+  if (!url) return make_error("invalid value for `url`" + where + ": " + url.error().message);
+  return std::string(url->href());
+}
+
 Result<ReleaseEntry> parse_entry(const Json& value, const std::string& key) {
   if (!value.is_object()) return make_error("invalid type for platform `" + key + "`: expected an object");
   ReleaseEntry entry;
@@ -34,6 +42,9 @@ Result<ReleaseEntry> parse_entry(const Json& value, const std::string& key) {
     }
     (std::string_view(name) == "url" ? entry.url : entry.signature) = field->get<std::string>();
   }
+  auto url = absolute_url(entry.url, " in platform `" + key + "`");
+  if (!url) return url.error();
+  entry.url = std::move(*url);
   return entry;
 }
 
@@ -88,7 +99,9 @@ Result<ReleaseManifest> parse_release_manifest(std::string_view body) {
     auto signature = optional_text(json, "signature");
     if (!signature) return signature.error();
     if (!*signature) return make_error("the `signature` field was not set on the updater response");
-    manifest.everywhere = ReleaseEntry{std::move(**url), std::move(**signature)};
+    auto absolute = absolute_url(**url, "");
+    if (!absolute) return absolute.error();
+    manifest.everywhere = ReleaseEntry{std::move(*absolute), std::move(**signature)};
   }
   return manifest;
 }

@@ -38,6 +38,9 @@ TEST(Manifest, FormatErrorsHaveTheirTexts) {
       {manifest("1.0.11", R"("platforms":[])"), "invalid type for `platforms`*"},
       {manifest("1.0.11", R"("platforms":{"windows-x86_64":{"url":"u"}})"), "missing field `signature`*"},
       {manifest("1.0.11", R"("notes":5,"url":"u","signature":"s")"), "invalid type for `notes`*"},
+      {manifest("1.0.11", R"("url":"no scheme","signature":"s")"), "invalid value for `url`: *"},
+      {manifest("1.0.11", R"("platforms":{"windows-x86_64":{"url":"/relative","signature":"s"}})"),
+       "invalid value for `url` in platform `windows-x86_64`: *"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);

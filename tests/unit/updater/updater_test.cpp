@@ -117,7 +117,7 @@ TEST_F(UpdaterRoad, CheckAnswers) {
        "the `url` field was not set on the updater response"},
       {{200, "OK", R"({"version":"1.0.11","url":"u"})"}, std::nullopt,
        "the `signature` field was not set on the updater response"},
-      {{200, "OK", R"({"version":"1.0.9","platforms":{"darwin-aarch64":{"url":"u","signature":"s"}}})"}, std::nullopt,
+      {{200, "OK", R"({"version":"1.0.9","platforms":{"darwin-aarch64":{"url":"https://u/d","signature":"s"}}})"}, std::nullopt,
        "None of the fallback platforms `[\"windows-x86_64-nsis\", \"windows-x86_64\"]` were found in the response "
        "`platforms` object"},
       {{200, "OK", R"({"version":"1.0.9","url":"https://u/a","signature":"s"})"}, std::nullopt, ""},

@@ -1,0 +1,185 @@
+// The update task's cycles on a fake clock, with the real updater against a
+// loopback server.
+#include "updater/update_cycle.hpp"
+
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "loopback_http_server.hpp"
+#include "minisign_tool.hpp"
+
+namespace lv::updater {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::CannedAnswer;
+
+struct StopLoop {};
+
+std::string hours(std::chrono::nanoseconds t) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(t).count() / 60.0).substr(0, 4) + "h";
+}
+
+// Records what the task did and when, on a clock that moves only when the
+// dialog is open (by `dialog_takes`) or the task sleeps.
+class FakeHost : public UpdateLoopHost {
+ public:
+  FakeHost(nlohmann::json config, const testing::MinisignKey& key) : config_(std::move(config)), key_(key) {}
+
+  Result<Updater> build_updater() override {
+    log.push_back("check@" + hours(now_));
+    return Updater::build(config_, {*parse_semver("1.0.10"), "test", [this](const std::filesystem::path&, InstallerKind) {
+                                      log.push_back("installer started@" + hours(now_));
+                                      return Status{};
+                                    }});
+  }
+  asio::awaitable<Status> run_blocking(std::function<void()> work) override {
+    try {
+      work();
+    } catch (...) {
+      co_return make_error("the blocking task ended without a result");
+    }
+    co_return Status{};
+  }
+  bool show_dialog(const UpdateDialog& dialog) override {
+    dialogs.push_back(dialog);
+    log.push_back("asked@" + hours(now_));
+    now_ += dialog_takes;
+    if (answers.empty()) throw std::runtime_error("no answer");
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  asio::awaitable<void> sleep(std::chrono::nanoseconds duration) override {
+    log.push_back("sleep " + hours(duration) + "@" + hours(now_));
+    now_ += duration;
+    if (++sleeps == cycles) throw StopLoop{};
+    if (between_cycles) between_cycles();
+    co_return;
+  }
+  void write_error_line(std::string_view line) override { log.push_back(std::string(line)); }
+
+  std::vector<std::string> log;
+  std::vector<UpdateDialog> dialogs;
+  std::deque<bool> answers;
+  std::chrono::nanoseconds dialog_takes = 0ns;
+  int cycles = 2;
+  std::function<void()> between_cycles;
+
+ private:
+  nlohmann::json config_;
+  const testing::MinisignKey& key_;
+  std::chrono::nanoseconds now_ = 0ns;
+  int sleeps = 0;
+};
+
+class UpdateLoop : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { key_ = new testing::MinisignKey; }
+  static void TearDownTestSuite() { delete key_; }
+  void SetUp() override {
+    ::unsetenv("LANGUAGE");
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  }
+  void TearDown() override { ::unsetenv("LC_ALL"); }
+
+  nlohmann::json config() const {
+    return {{"endpoints", {server_.url("/latest.json")}}, {"pubkey", key_->public_key_base64()}};
+  }
+  void offer_update(const std::string& download_status = "200") {
+    const std::string body = "MZ installer";
+    server_.answer("/latest.json", {200, "OK",
+                                    R"({"version":"1.0.11","url":")" + server_.url("/setup.exe") + R"(","signature":")" +
+                                        key_->sign_base64(body, "timestamp:1") + "\"}"});
+    server_.answer("/setup.exe", {std::stoi(download_status), download_status == "200" ? "OK" : "Error", body});
+  }
+
+  std::vector<std::string> run(FakeHost& host) {
+    asio::io_context context;
+    bool stopped = false;
+    asio::co_spawn(context, run_update_loop(host), [&](std::exception_ptr e) {
+      try {
+        if (e) std::rethrow_exception(e);
+      } catch (const StopLoop&) {
+        stopped = true;
+      }
+    });
+    context.run();
+    EXPECT_TRUE(stopped);
+    return host.log;
+  }
+
+  static inline testing::MinisignKey* key_ = nullptr;
+  testing::LoopbackHttpServer server_;
+};
+
+TEST_F(UpdateLoop, CyclesStartAtOnceAndSixHoursAfterEachCycleEnds) {
+  offer_update();
+  FakeHost host(config(), *key_);
+  host.answers = {false, false};
+  host.dialog_takes = 3h;  // the user leaves the dialog open, then declines
+  EXPECT_EQ(run(host), (std::vector<std::string>{"check@0.00h", "asked@0.00h", "sleep 6.00h@3.00h", "check@9.00h",
+                                                 "asked@9.00h", "sleep 6.00h@12.0h"}));
+}
+
+TEST_F(UpdateLoop, FailuresAreOneLinePerCycle) {
+  struct Case {
+    const char* name;
+    std::function<void(UpdateLoop&)> serve;
+    nlohmann::json config;
+    std::deque<bool> answers;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"nothing offered", [](UpdateLoop& t) { t.server_.answer("/latest.json", {204, "No Content", ""}); }, {}, {},
+       {"check@0.00h", "sleep 6.00h@0.00h", "check@6.00h", "sleep 6.00h@6.00h"}},
+      {"server error", [](UpdateLoop& t) { t.server_.answer("/latest.json", {404, "Not Found", ""}); }, {}, {},
+       {"check@0.00h", "updater: Could not fetch a valid release JSON from the remote\n", "sleep 6.00h@0.00h",
+        "check@6.00h", "updater: Could not fetch a valid release JSON from the remote\n", "sleep 6.00h@6.00h"}},
+      {"no endpoint", [](UpdateLoop&) {}, nlohmann::json::object(), {},
+       {"check@0.00h", "updater: Updater does not have any endpoints set.\n", "sleep 6.00h@0.00h", "check@6.00h",
+        "updater: Updater does not have any endpoints set.\n", "sleep 6.00h@6.00h"}},
+      {"no answer from the dialog", [](UpdateLoop& t) { t.offer_update(); }, {}, {},
+       {"check@0.00h", "asked@0.00h", "updater: the blocking task ended without a result\n", "sleep 6.00h@0.00h",
+        "check@6.00h", "asked@6.00h", "updater: the blocking task ended without a result\n", "sleep 6.00h@6.00h"}},
+      {"download fails, asked again", [](UpdateLoop& t) { t.offer_update("500"); }, {}, {true, true},
+       {"check@0.00h", "asked@0.00h",
+        "updater: `Download request failed with status: 500 Internal Server Error`\n", "sleep 6.00h@0.00h",
+        "check@6.00h", "asked@6.00h",
+        "updater: `Download request failed with status: 500 Internal Server Error`\n", "sleep 6.00h@6.00h"}},
+      {"consent", [](UpdateLoop& t) { t.offer_update(); }, {}, {true},
+       {"check@0.00h", "asked@0.00h", "installer started@0.00h", "sleep 6.00h@0.00h"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.serve(*this);
+    FakeHost host(c.config.is_null() ? config() : c.config, *key_);
+    host.answers = c.answers;
+    host.cycles = static_cast<int>(std::count_if(c.log.begin(), c.log.end(), [](const std::string& l) {
+      return l.starts_with("sleep");
+    }));
+    EXPECT_EQ(run(host), c.log);
+  }
+}
+
+TEST_F(UpdateLoop, TheDialogSpeaksTheLanguageOfTheMomentItIsBuilt) {
+  offer_update();
+  FakeHost host(config(), *key_);
+  host.answers = {false, false};
+  host.between_cycles = [] { ::setenv("LC_ALL", "es_AR.UTF-8", 1); };
+  run(host);
+  ASSERT_EQ(host.dialogs.size(), 2u);
+  EXPECT_EQ(host.dialogs[0].title, "A new version of Larkvault is available");
+  EXPECT_EQ(host.dialogs[0].message, "Do you want to update and restart now?");
+  EXPECT_EQ(host.dialogs[0].confirm, "Update and restart");
+  EXPECT_EQ(host.dialogs[0].cancel, "Later");
+  EXPECT_EQ(host.dialogs[1].title, "Hay una nueva versión de Larkvault");
+  EXPECT_EQ(host.dialogs[1].message, "¿Querés actualizar y reiniciar ahora?");
+  EXPECT_EQ(host.dialogs[1].confirm, "Actualizar y reiniciar");
+  EXPECT_EQ(host.dialogs[1].cancel, "Más tarde");
+}
+
+}  // namespace
+}  // namespace lv::updater
