@@ -9,13 +9,19 @@ else()
 endif()
 include(GoogleTest)
 
-# lv_add_test(name SOURCES ... LIBS ...): one GoogleTest executable, its
-# cases registered with ctest. Test data is found through LV_TESTDATA_DIR.
+# lv_add_test(name SOURCES ... LIBS ... [PROPERTIES ...]): one GoogleTest
+# executable, its cases registered with ctest (PROPERTIES go to each case, e.g.
+# RESOURCE_LOCK for cases that share a system-wide resource). Test data is
+# found through LV_TESTDATA_DIR.
 function(lv_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main lv_warnings)
   target_compile_definitions(${name} PRIVATE LV_TESTDATA_DIR="${LARKVAULT_TESTDATA_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(T_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -1,0 +1,21 @@
+// The packaged road of launch at login: the package's startup task.
+#pragma once
+
+#include <wrl/client.h>
+
+#include "base/result.hpp"
+#include "native/win/startup_task_abi.hpp"
+#include "native/win/windows_error.hpp"
+
+namespace lv::native::win {
+
+using StartupTaskRef = Microsoft::WRL::ComPtr<abi::StartupTask>;
+
+// The task "LarkvaultStartup" of this package (blocking pool only).
+WinResult<StartupTaskRef> get_startup_task();
+
+// The rules applied to the task once it is had (or not).
+bool startup_task_is_on(const WinResult<StartupTaskRef>& task);
+lv::Status switch_startup_task(const WinResult<StartupTaskRef>& task, bool enable);
+
+}  // namespace lv::native::win
