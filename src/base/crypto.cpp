@@ -19,7 +19,7 @@ void ensure_crypto_ready() {
 Bytes secure_random_bytes(std::size_t count) {
   ensure_crypto_ready();
   Bytes out(count);
-  randombytes_buf(out.data(), out.size());
+  if (count != 0) randombytes_buf(out.data(), out.size());  // no buffer to fill (data() may be null)
   return out;
 }
 
