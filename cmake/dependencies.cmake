@@ -23,4 +23,10 @@ else()
   add_library(lv_asio INTERFACE)
   target_link_libraries(lv_asio INTERFACE Threads::Threads)
   target_compile_definitions(lv_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+  # Asio 1.22 looks for clang's coroutines only in libc++; clang 14 has them
+  # with libstdc++ too. Its function sanitizer cannot compile coroutine frames.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_definitions(lv_asio INTERFACE ASIO_HAS_CO_AWAIT ASIO_HAS_STD_COROUTINE)
+    target_compile_options(lv_asio INTERFACE -fno-sanitize=function)
+  endif()
 endif()

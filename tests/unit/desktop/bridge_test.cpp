@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "desktop/oneshot.hpp"
+#include "fake_app.hpp"
+
+namespace lv::desktop {
+namespace {
+
+using fake::Answer;
+using testing::FakeApp;
+
+Json err(const std::string& text) { return Json(text); }
+
+// Application commands the tests route to.
+bool handler(PageCall& call) {
+  const auto& name = call.command();
+  if (name == "echo") {
+    call.resolve(*call.json());
+    return true;
+  }
+  if (name == "bytes") {
+    call.resolve(call.is_bytes() ? Json(std::get<Bytes>(call.payload()).size()) : Json("json"));
+    return true;
+  }
+  if (name == "later") {  // answered from a task, after the handler returned
+    auto app = call.app();
+    app.spawn([](PageCall c) -> Task<void> {
+      co_await sleep_for(std::chrono::milliseconds(5));
+      c.resolve("done");
+    }(std::move(call)));
+    return true;
+  }
+  if (name == "twice") {
+    call.resolve(1);
+    call.resolve(2);
+    call.reject("three");
+    return true;
+  }
+  if (name == "dropped") {
+    auto taken = std::move(call);  // dropped unanswered at the end of scope
+    return true;
+  }
+  return false;
+}
+
+struct GateSeen {
+  std::string command, window, webview;
+  CallOrigin origin;
+};
+
+TEST(Bridge, GateSeesTheCallersLabelsAndOriginAndItsRefusalReachesThePage) {
+  std::vector<GateSeen> seen;
+  int handled = 0;
+  FakeApp f([&](AppBuilder& b, ShellContext& ctx) {
+    ctx.gate = [&](const GateCall& c) -> Status {
+      seen.push_back({std::string(c.command), std::string(c.window), std::string(c.webview), c.origin});
+      if (c.command == "copy_secret" && !c.origin.local) return make_error("Command copy_secret not allowed by ACL");
+      return {};
+    };
+    b.on_page_command([&](PageCall& call) {
+      ++handled;
+      call.resolve(nullptr);
+      return true;
+    });
+  });
+
+  auto refused = f.shell->invoke("quick", "copy_secret", Json::object(), CallOrigin::remote("https://x.test/app"));
+  EXPECT_EQ(refused, (Answer{false, err("Command copy_secret not allowed by ACL")}));
+  EXPECT_EQ(handled, 0);
+
+  auto admitted = f.shell->invoke("main", "copy_secret", Json::object(), CallOrigin::local_page());
+  EXPECT_EQ(admitted, (Answer{true, nullptr}));
+  EXPECT_EQ(handled, 1);
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].window, "quick");
+  EXPECT_EQ(seen[0].webview, "quick");
+  EXPECT_FALSE(seen[0].origin.local);
+  EXPECT_EQ(seen[0].origin.url, "https://x.test/app");
+  EXPECT_EQ(seen[1].window, "main");
+  EXPECT_TRUE(seen[1].origin.local);
+}
+
+TEST(Bridge, RoutesAdmittedCallsAndAnswersEachOnce) {
+  FakeApp f([](AppBuilder& b, ShellContext&) { b.on_page_command(handler); });
+  struct Case {
+    const char* command;
+    Payload payload;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {"echo", Json{{"a", 1}}, {true, Json{{"a", 1}}}},
+      {"bytes", Bytes{1, 2, 3}, {true, 3}},
+      {"later", Json::object(), {true, "done"}},
+      {"twice", Json::object(), {true, 1}},
+      {"dropped", Json::object(), {false, err("the command ended without an answer")}},
+      {"declined", Json::object(), {false, err("Command declined not found")}},
+      {"plugin:window|set_title", Json::object(), {false, err("Command set_title not found")}},
+      {"plugin:shell|open", Json::object(), {false, err("Command open not found")}},
+      {"plugin:window|start_dragging", Json::object(), {true, nullptr}},
+      {"plugin:event|listen", Json::object(),
+       {false, err("invalid args `event` for command `listen`: command listen missing required key event")}},
+      {"plugin:event|emit", Json{{"event", 3}},
+       {false, err("invalid args `event` for command `emit`: expected a string")}},
+      {"plugin:event|emit", Json{{"event", "bad name!"}}, {false, err("invalid event name \"bad name!\"")}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(f.shell->invoke("main", c.command, c.payload), c.answer) << c.command;
+  }
+  EXPECT_EQ(f.shell->ops_of("main").back(), (fake::WindowOp{"main", "start_dragging", {}, std::nullopt}));
+}
+
+TEST(Bridge, WithoutAHandlerEveryApplicationCommandIsNotFound) {
+  FakeApp f;
+  EXPECT_EQ(f.shell->invoke("main", "show_main", Json::object()),
+            (Answer{false, err("Command show_main not found")}));
+}
+
+}  // namespace
+}  // namespace lv::desktop
