@@ -39,7 +39,7 @@ struct GateCall {
   std::string_view command;  // as invoked
   std::string_view window_label;
   std::string_view webview_label;
-  CallOrigin origin;
+  const CallOrigin& origin;
 };
 
 // Who receives an admitted command. A name that begins with "plugin:" is a
