@@ -1,5 +1,7 @@
 // ToASCII through the Windows IDN API (IdnToAscii, normaliz.dll): ICU is not
-// part of the Windows build.
+// part of the Windows build. IdnToAscii follows older IDNA rules in places
+// (under Wine: transitional mapping, hyphen and length checks, no bidi rule),
+// so the domains where that would lead to a different host are refused.
 #include <windows.h>
 
 #include <string>
@@ -27,6 +29,12 @@ bool punycode_labels_decode(std::wstring_view domain) {
   return true;
 }
 
+// Sharp s, final sigma, ZWNJ and ZWJ: transitional processing maps them to
+// other text ("fa\u00DF.de" to "fass.de", another domain) where URLs keep them.
+bool has_deviation_character(std::wstring_view domain) {
+  return domain.find_first_of(L"\u00DF\u03C2\u200C\u200D") != std::wstring_view::npos;
+}
+
 }  // namespace
 
 Result<std::string> idna_to_ascii(std::string_view domain) {
@@ -37,7 +45,7 @@ Result<std::string> idna_to_ascii(std::string_view domain) {
   if (wide_len <= 0) return fail();
   std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, domain.data(), in_len, wide.data(), wide_len);
-  if (!punycode_labels_decode(wide)) return fail();
+  if (has_deviation_character(wide) || !punycode_labels_decode(wide)) return fail();
   int out_len = IdnToAscii(0, wide.data(), wide_len, nullptr, 0);
   if (out_len <= 0) return fail();
   std::wstring ascii(static_cast<std::size_t>(out_len), L'\0');

@@ -48,6 +48,7 @@ bool UrlPattern::Component::matches(std::string_view value) const {
 }
 
 Result<UrlPattern> UrlPattern::compile(std::string_view text) {
+  if (!is_valid_utf8(text)) return invalid("the text must be UTF-8");
   UrlPattern pattern;
   pattern.text_.assign(text);
   std::string_view rest = text;
@@ -78,6 +79,7 @@ Result<UrlPattern> UrlPattern::compile(std::string_view text) {
   auto canonical_host = url_detail::parse_host(host, !special);
   if (!canonical_host) return invalid(canonical_host.error().message);
   pattern.host_ = std::move(canonical_host->text);
+  if (pattern.scheme_ == "file" && pattern.host_ == "localhost") pattern.host_.clear();  // as file URLs read it
 
   if (!rest.empty() && rest.front() == ':') {
     rest.remove_prefix(1);

@@ -26,25 +26,27 @@ const std::map<std::string, std::string>& skipped_domains() {
       {"\u1E9E.foo.com", "Unicode 15.1 maps U+1E9E to sharp s, not ss"},
 #ifdef _WIN32
       // IdnToAscii as Wine implements it follows IDNA2003: transitional
-      // mapping, hyphen, empty-label and length checks, and no bidi rule.
-      {"-x.\u00DF", "transitional mapping of sharp s"},
-      {"x-.\u00DF", "transitional mapping of sharp s"},
-      {"xn--zca.\u00DF", "transitional mapping of sharp s"},
-      {"ab--c.\u00DF", "transitional mapping of sharp s"},
-      {"fa\u00DF.de", "transitional mapping of sharp s"},
-      {"\u03B2\u03CC\u03BB\u03BF\u03C2.com", "transitional mapping of final sigma"},
-      {"\u0DC1\u0DCA\u200D\u0DBB\u0DD3", "transitional removal of ZWJ"},
-      {"\u0DC1\u0DCA\u200D\u0DBB\u0DD3.com", "transitional removal of ZWJ"},
-      {"\u0646\u0627\u0645\u0647\u200C\u0627\u06CC", "transitional removal of ZWNJ"},
-      {"\u0646\u0627\u0645\u0647\u200C\u0627\u06CC.com", "transitional removal of ZWNJ"},
+      // mapping (domains with the four deviation characters are refused
+      // rather than mapped to another domain), hyphen, empty-label and length
+      // checks, and no bidi rule.
+      {"-x.\u00DF", "refused: sharp s"},
+      {"x-.\u00DF", "refused: sharp s"},
+      {"xn--zca.\u00DF", "refused: sharp s"},
+      {"ab--c.\u00DF", "refused: sharp s"},
+      {"fa\u00DF.de", "refused: sharp s"},
+      {"\u03B2\u03CC\u03BB\u03BF\u03C2.com", "refused: final sigma"},
+      {"\u0DC1\u0DCA\u200D\u0DBB\u0DD3", "refused: ZWJ"},
+      {"\u0DC1\u0DCA\u200D\u0DBB\u0DD3.com", "refused: ZWJ"},
+      {"\u0646\u0627\u0645\u0647\u200C\u0627\u06CC", "refused: ZWNJ"},
+      {"\u0646\u0627\u0645\u0647\u200C\u0627\u06CC.com", "refused: ZWNJ"},
       {"01234567890123456789012345678901234567890123456789.01234567890123456789012345678901234567890123456789."
        "01234567890123456789012345678901234567890123456789.01234567890123456789012345678901234567890123456789."
        "0123456789012345678901234567890123456789012345678.\u00DF",
-       "transitional mapping of sharp s"},
+       "refused: sharp s"},
       {"a\u2020--", "hyphen check"},
-      {"x..\u00DF", "empty-label check"},
+      {"x..\u00DF", "refused: sharp s"},
       {"x01234567890123456789012345678901234567890123456789012345678901\u2020", "label-length check"},
-      {"x01234567890123456789012345678901234567890123456789012345678901x.\u00DF", "label-length check"},
+      {"x01234567890123456789012345678901234567890123456789012345678901x.\u00DF", "refused: sharp s"},
       {"\u064Aa", "no bidi rule"},
       {"look\u05BEout.net", "no bidi rule"},
 #endif
@@ -106,8 +108,14 @@ TEST(UrlConformance, ConvertsEveryDomainOfTheToAsciiSuite) {
   for (const auto& c : cases) {
     if (c.is_string()) continue;
     const std::string input = c.at("input");
-    if (skipped_domains().contains(input)) continue;
     SCOPED_TRACE("domain: " + input);
+    if (auto skip = skipped_domains().find(input); skip != skipped_domains().end()) {
+      // A domain this build refuses on purpose must still be refused.
+      if (skip->second.starts_with("refused")) {
+        EXPECT_FALSE(parse_url("https://" + input + "/x").ok());
+      }
+      continue;
+    }
     auto url = parse_url("https://" + input + "/x");
     if (c.at("output").is_null()) {
       EXPECT_FALSE(url.ok()) << "parsed as " << url->href();

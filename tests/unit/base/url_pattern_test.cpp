@@ -53,6 +53,7 @@ TEST(UrlPattern, MatchesUrlsAgainstLiteralPatterns) {
       // Hosts are compared in their canonical form.
       {"https://\u0440\u0444.example/*", "https://xn--p1ai.example/", true},
       {"larkvault://auth/*", "larkvault://auth/x", true},
+      {"file://localhost/*", "file:///etc/x", true},
       {"larkvault://auth/*", "larkvault://AUTH/x", false},
       {"https://a.example/*", "mailto:a.example", false},
   };
@@ -95,6 +96,7 @@ TEST(UrlPattern, RefusesSyntaxOutsideTheSubset) {
       "https://a.example/p?:q",
       "https://a.example/p#(x)",
       "https://exa mple.com/",
+      "https://\xC5.example/",
       "https://xn--a.\u00DF/",
   };
   for (const char* text : patterns) {
