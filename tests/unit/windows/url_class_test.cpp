@@ -116,5 +116,14 @@ TEST(UrlClass, PaymentHostsOnlyOverHttpsWithAHost) {
   }
 }
 
+TEST(UrlClass, TheProgramsOwnSitesAreConsistent) {
+  const auto& sites = app_sites();
+  const auto origin = url(std::string(sites.origin));
+  EXPECT_EQ(origin.origin(), sites.origin);
+  EXPECT_EQ(origin.host(), sites.origin_host);
+  EXPECT_EQ(sites.payment_hosts.size(), 2u);
+  EXPECT_EQ(classify_url(origin), UrlClass::Allow);
+}
+
 }  // namespace
 }  // namespace lv

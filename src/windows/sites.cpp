@@ -1,0 +1,28 @@
+#include <array>
+
+#include "config/constants.hpp"
+#include "desktop/local_pages.hpp"
+#include "windows/url_class.hpp"
+
+namespace lv {
+namespace {
+
+// The host of an origin "scheme://host[:port]".
+constexpr std::string_view origin_host_of(std::string_view origin) {
+  const auto start = origin.find("://") + 3;
+  const auto rest = origin.substr(start);
+  return rest.substr(0, rest.find(':'));
+}
+
+// The two payment providers whose checkout pages may open inside the app.
+constexpr std::array<std::string_view, 2> PAYMENT_HOSTS{"mercadopago.com.ar", "stripe.com"};
+constexpr std::string_view ORIGIN_HOST = origin_host_of(ORIGIN);
+
+}  // namespace
+
+const Sites& app_sites() {
+  static const Sites sites{ORIGIN, ORIGIN_HOST, PAYMENT_HOSTS, desktop::LOCAL_PAGE_SCHEME, desktop::LOCAL_PAGE_HOST};
+  return sites;
+}
+
+}  // namespace lv
