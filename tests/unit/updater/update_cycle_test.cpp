@@ -27,7 +27,7 @@ std::string hours(std::chrono::nanoseconds t) {
 // dialog is open (by `dialog_takes`) or the task sleeps.
 class FakeHost : public UpdateLoopHost {
  public:
-  FakeHost(nlohmann::json config, const testing::MinisignKey& key) : config_(std::move(config)), key_(key) {}
+  explicit FakeHost(nlohmann::json config) : config_(std::move(config)) {}
 
   Result<Updater> build_updater() override {
     log.push_back("check@" + hours(now_));
@@ -71,7 +71,6 @@ class FakeHost : public UpdateLoopHost {
 
  private:
   nlohmann::json config_;
-  const testing::MinisignKey& key_;
   std::chrono::nanoseconds now_ = 0ns;
   int sleeps = 0;
 };
@@ -118,7 +117,7 @@ class UpdateLoop : public ::testing::Test {
 
 TEST_F(UpdateLoop, CyclesStartAtOnceAndSixHoursAfterEachCycleEnds) {
   offer_update();
-  FakeHost host(config(), *key_);
+  FakeHost host(config());
   host.answers = {false, false};
   host.dialog_takes = 3h;  // the user leaves the dialog open, then declines
   EXPECT_EQ(run(host), (std::vector<std::string>{"check@0.00h", "asked@0.00h", "sleep 6.00h@3.00h", "check@9.00h",
@@ -155,7 +154,7 @@ TEST_F(UpdateLoop, FailuresAreOneLinePerCycle) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.serve(*this);
-    FakeHost host(c.config.is_null() ? config() : c.config, *key_);
+    FakeHost host(c.config.is_null() ? config() : c.config);
     host.answers = c.answers;
     host.cycles = static_cast<int>(std::count_if(c.log.begin(), c.log.end(), [](const std::string& l) {
       return l.starts_with("sleep");
@@ -166,7 +165,7 @@ TEST_F(UpdateLoop, FailuresAreOneLinePerCycle) {
 
 TEST_F(UpdateLoop, TheDialogSpeaksTheLanguageOfTheMomentItIsBuilt) {
   offer_update();
-  FakeHost host(config(), *key_);
+  FakeHost host(config());
   host.answers = {false, false};
   host.between_cycles = [] { ::setenv("LC_ALL", "es_AR.UTF-8", 1); };
   run(host);
