@@ -30,7 +30,8 @@ void check_url(const lv::Url& url) {
   check(lv::parse_form_urlencoded(text) == pairs);
   lv::Url with_pairs = url;
   with_pairs.append_query_pairs(pairs);
-  check(lv::parse_url(with_pairs.href()).ok());
+  auto reparsed = lv::parse_url(with_pairs.href());
+  check(reparsed.ok() && reparsed->href() == with_pairs.href());
 }
 
 }  // namespace

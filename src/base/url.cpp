@@ -636,42 +636,38 @@ std::string Url::origin() const {
   return out;
 }
 
+// The changed text is parsed again, so the parts and their offsets always
+// agree with what a parse of the new serialisation gives.
+void Url::replace_from(std::size_t from, std::string_view tail) {
+  std::string text = href_.substr(0, from);
+  text += tail;
+  if (auto reparsed = parse_url(text)) *this = std::move(*reparsed);
+}
+
 void Url::set_query(std::optional<std::string_view> query) {
   std::string tail;
   if (query) {
     tail += '?';
     percent_encode_append(tail, *query, special_ ? EncodeSet::special_query : EncodeSet::query);
   }
-  std::string fragment_part = href_.substr(fragment_start_);
-  href_.resize(query_start_);
-  href_ += tail;
-  fragment_start_ = static_cast<std::uint32_t>(href_.size());
-  href_ += fragment_part;
-  has_query_ = query.has_value();
+  tail += std::string_view(href_).substr(fragment_start_);
+  replace_from(query_start_, tail);
 }
 
 void Url::set_fragment(std::optional<std::string_view> fragment) {
-  href_.resize(fragment_start_);
+  std::string tail;
   if (fragment) {
-    href_ += '#';
-    percent_encode_append(href_, *fragment, EncodeSet::fragment);
+    tail += '#';
+    percent_encode_append(tail, *fragment, EncodeSet::fragment);
   }
-  has_fragment_ = fragment.has_value();
+  replace_from(fragment_start_, tail);
 }
 
 void Url::append_query_pairs(std::span<const FormPair> pairs) {
   std::vector<FormPair> all = parse_form_urlencoded(query().value_or(""));
   all.insert(all.end(), pairs.begin(), pairs.end());
   std::string serialized = serialize_form_urlencoded(all);
-  std::string fragment_part = href_.substr(fragment_start_);
-  href_.resize(query_start_);
-  if (!serialized.empty()) {
-    href_ += '?';
-    href_ += serialized;
-  }
-  fragment_start_ = static_cast<std::uint32_t>(href_.size());
-  href_ += fragment_part;
-  has_query_ = !serialized.empty();
+  set_query(serialized.empty() ? std::nullopt : std::optional<std::string_view>(serialized));
 }
 
 }  // namespace lv

@@ -61,6 +61,7 @@ class Url {
 
  private:
   friend struct UrlBuilder;
+  void replace_from(std::size_t from, std::string_view tail);
   std::string_view view(std::size_t from, std::size_t to) const {
     return std::string_view(href_).substr(from, to - from);
   }
@@ -83,8 +84,9 @@ class Url {
   bool special_ = false;
 };
 
-// Parses `input` (UTF-8), resolved against `base` when given. Fails with a
-// short text such as "relative URL without a base" or "invalid port number".
+// Parses `input` (UTF-8; malformed sequences read as U+FFFD), resolved against
+// `base` when given. Fails with a short text such as "relative URL without a
+// base" or "invalid port number".
 Result<Url> parse_url(std::string_view input, const Url* base = nullptr);
 inline Result<Url> parse_url(std::string_view input, const Url& base) { return parse_url(input, &base); }
 
