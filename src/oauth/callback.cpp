@@ -22,8 +22,10 @@ bool acceptable_code(std::string_view code) {
 }  // namespace
 
 std::optional<OAuthCallback> parse_oauth_callback(const Url& url) {
-  if (url.scheme() != kScheme || !url.host()) return std::nullopt;
-  const std::string& host = *url.host();
+  // For our (non-special) scheme the host is kept as written, so "AUTH" is
+  // not "auth"; "larkvault:auth" has no host at all.
+  if (url.scheme() != kScheme || !url.has_host()) return std::nullopt;
+  const std::string_view host = url.host();
   if (host == "open") return OAuthCallback{OAuthCallback::Open{}};
   if (host != "auth") return std::nullopt;
   if (auto code = query_param(url, "code")) return OAuthCallback{OAuthCallback::Code{std::move(*code)}};
@@ -34,7 +36,7 @@ std::optional<OAuthCallback> parse_oauth_callback(const Url& url) {
 }
 
 std::optional<std::string> query_param(const Url& url, std::string_view key) {
-  for (auto& [name, value] : parse_form_urlencoded(url.query().value_or(""))) {
+  for (auto& [name, value] : parse_form_urlencoded(url.query().value_or(std::string_view()))) {
     if (name == key) return std::move(value);
   }
   return std::nullopt;
