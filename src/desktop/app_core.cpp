@@ -74,6 +74,16 @@ std::vector<Window> AppCore::windows() const {
   return out;
 }
 
+void AppCore::forget_window(const std::string& label) {
+  std::shared_ptr<WindowCore> gone;  // released outside the lock
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  gone = it->second;
+  windows_.erase(it);
+  window_order_.erase(std::find(window_order_.begin(), window_order_.end(), gone));
+}
+
 Status AppCore::emit(std::string_view event, const Json& payload, const std::string* target) {
   if (!is_valid_event_name(event)) return make_error("invalid event name \"" + std::string(event) + "\"");
   std::string name(event);

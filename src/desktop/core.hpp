@@ -142,6 +142,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   Result<Window> create_window(WindowSettings settings);
   std::optional<Window> find_window(std::string_view label) const;
   std::vector<Window> windows() const;
+  // A window that was closed for good.
+  void forget_window(const std::string& label);
 
   // Events.
   Status emit(std::string_view event, const Json& payload, const std::string* target);

@@ -1,8 +1,8 @@
 #include "desktop/deep_link.hpp"
 
 #include <algorithm>
-#include <cctype>
 
+#include "base/url.hpp"
 #include "desktop/core.hpp"
 
 namespace lv::desktop::detail {
@@ -46,34 +46,11 @@ std::vector<std::string> deep_link_schemes(const Json& facility_config) {
   return out;
 }
 
-namespace {
-// The URL parser's view of the start of a URL: leading and trailing C0
-// controls and spaces are cut, tabs and newlines dropped, and the scheme
-// (a letter, then letters, digits, '+', '-', '.') lower-cased.
-std::optional<std::string> normalise_url_text(const std::string& text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && static_cast<unsigned char>(text[b]) <= 0x20) ++b;
-  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 0x20) --e;
-  std::string s;
-  for (std::size_t i = b; i < e; ++i)
-    if (text[i] != '\t' && text[i] != '\n' && text[i] != '\r') s.push_back(text[i]);
-  auto colon = s.find(':');
-  if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(s[0]))) return std::nullopt;
-  for (std::size_t i = 0; i < colon; ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return std::nullopt;
-    s[i] = static_cast<char>(std::tolower(c));
-  }
-  return s;
-}
-}  // namespace
-
 std::optional<std::string> match_deep_link(const std::string& text, const std::vector<std::string>& schemes) {
-  auto url = normalise_url_text(text);
+  auto url = parse_url(text);
   if (!url) return std::nullopt;
-  std::string scheme = url->substr(0, url->find(':'));
-  if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end()) return std::nullopt;
-  return url;
+  if (std::find(schemes.begin(), schemes.end(), url->scheme()) == schemes.end()) return std::nullopt;
+  return std::string(url->href());
 }
 
 }  // namespace lv::desktop::detail

@@ -32,6 +32,7 @@ TEST(DeepLink, ActsOnlyOnOneArgumentOfAConfiguredScheme) {
       {{"larkvault", "larkvault://a", "larkvault://b"}, std::nullopt},
       {{"larkvault", "https://larkvault.com.ar/"}, std::nullopt},
       {{"larkvault", "not a url"}, std::nullopt},
+      {{"larkvault", "larkvault://a b/"}, std::nullopt},  // no valid host
       {{"larkvault", "larkvaultx://auth"}, std::nullopt},
       {{}, std::nullopt},
   };

@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <future>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -48,9 +49,22 @@ TEST(Runtime, BlockingJobRunsOffTheWorkerAndTheTaskResumesOnIt) {
 
 TEST(Runtime, WaitingBlockingJobsDoNotStarveEachOther) {
   // Two jobs that can only finish together: a pool of one thread would hang.
+  // (A mutex and condition variable: std::latch's wait misses wake-ups in
+  // the mingw build's libstdc++.)
+  struct Meeting {
+    std::mutex m;
+    std::condition_variable cv;
+    int arrived = 0;
+    void arrive_and_wait() {
+      std::unique_lock lock(m);
+      ++arrived;
+      cv.notify_all();
+      cv.wait(lock, [&] { return arrived == 2; });
+    }
+  };
   Runtime rt(1);
-  std::latch both(2);
-  auto task = [](Runtime& r, std::latch& l) -> Task<int> {
+  Meeting both;
+  auto task = [](Runtime& r, Meeting& l) -> Task<int> {
     auto v = co_await r.spawn_blocking([&l] {
       l.arrive_and_wait();
       return 1;

@@ -1,0 +1,27 @@
+// The platform facilities of the GTK backend. Internal to src/desktop.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "base/result.hpp"
+#include "desktop/facilities.hpp"
+
+namespace lv::desktop::gtk {
+
+class GtkBackend;
+
+// Becomes the single instance of `identifier` for this user session, or hands
+// this process's arguments to the running one and ends the process (code 0).
+Status setup_single_instance(GtkBackend& backend, const std::string& identifier, SingleInstanceCallback callback);
+
+std::shared_ptr<Opener> make_opener();
+std::shared_ptr<Dialogs> make_dialogs(GtkBackend& backend);
+std::shared_ptr<Autostart> make_autostart(const AutostartConfig& config, const std::string& product_name);
+Result<std::shared_ptr<GlobalShortcut>> make_global_shortcut(GtkBackend& backend, ShortcutHandler handler);
+
+// Serves `pages` ("/index.html" -> bytes) under the local origin.
+void register_local_scheme(const std::map<std::string, std::string>& pages);
+
+}  // namespace lv::desktop::gtk

@@ -1,0 +1,77 @@
+// A GTK window holding one WebKit webview. Internal to src/desktop.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "desktop/core.hpp"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace lv::desktop::gtk {
+
+class GtkBackend;
+
+class GtkWindowBackend final : public detail::WindowBackend {
+ public:
+  static Result<std::shared_ptr<detail::WindowBackend>> create(GtkBackend& backend, const WindowSettings& settings,
+                                                               const Window& window);
+  // The external opener's page script goes into every window built after this.
+  static void enable_opener_script();
+  ~GtkWindowBackend() override;
+
+  Result<bool> is_visible() override;
+  Status show() override;
+  Status hide() override;
+  Status unminimize() override;
+  Status set_focus() override;
+  Status set_position(LogicalPosition position) override;
+  Status navigate(const std::string& url) override;
+  Status eval(const std::string& script) override;
+  Result<PhysicalPoint> cursor_position() override;
+  Result<std::optional<Monitor>> monitor_from_point(double x, double y) override;
+  Result<std::optional<Monitor>> current_monitor() override;
+  Result<NativeHandle> native_handle() override;
+  Status start_dragging() override;
+  void deliver_event(const std::string& event, const std::vector<EventId>& ids, const Json& payload) override;
+  Result<detail::SavedWindowState> capture_state() override;
+  void restore_state(const detail::SavedWindowState& state, unsigned flags) override;
+
+  // Signal handlers (main thread).
+  bool on_close_request();
+  void on_destroyed();
+  void on_focus(bool focused);
+  bool on_navigation(const std::string& url);
+  WebKitWebView* on_create(const std::string& url);
+  void on_load_started();
+  void on_uri_changed();
+  void on_load_committed();
+  void on_load_finished();
+  void on_bridge_message(const std::string& body, void* reply);
+
+ private:
+  GtkWindowBackend(GtkBackend& backend, WindowSettings settings, const Window& window);
+  Status build_widgets();
+  // Runs `f` on the main thread with the live widgets; fails once the window is gone.
+  Status command(std::function<void(GtkWindowBackend&)> f);
+  void fire_page_load(const std::string& url, PageLoadPhase phase);
+  void answer(void* reply, bool ok, const Json& value);
+  std::optional<Monitor> monitor_at(double x, double y);
+
+  GtkBackend& backend_;
+  WindowSettings settings_;
+  std::weak_ptr<detail::WindowCore> core_;
+  std::string label_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  std::string committed_uri_;
+  bool start_pending_ = false;
+  std::optional<std::pair<int, int>> hidden_at_;  // where a hidden window goes back to
+};
+
+}  // namespace lv::desktop::gtk

@@ -1,0 +1,8 @@
+// GDK's X11 side and Xlib. Xlib defines `Status` as a macro, which would
+// rewrite lv::Status: include this before our own headers only through here.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#undef Status

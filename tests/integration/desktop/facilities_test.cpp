@@ -1,0 +1,159 @@
+// The shell's facilities on a real X server: single instance, window state,
+// the global shortcut and the tray icon.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "desktop/json.hpp"
+#include "probe_session.hpp"
+
+namespace lv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using lv::desktop::Json;
+
+// Runs an X client (xdotool, trayer) on the display; its whole output.
+std::string x_client(const std::string& display, std::vector<std::string> argv) {
+  ChildProcess c(std::move(argv), {{"DISPLAY", display}});
+  std::string out;
+  while (auto line = c.read_line(10s)) out += *line + "\n";
+  c.wait(10s);
+  return out;
+}
+
+TEST(SingleInstance, ASecondLaunchHandsOverItsArgumentsAndEndsWithZero) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe first(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html"});
+  ASSERT_TRUE(first.expect("ready"));
+
+  Probe second(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", "larkvault://auth?x=1"});
+  EXPECT_EQ(second.wait(), 0);
+  auto args = first.expect("second-launch ", 10s);
+  ASSERT_TRUE(args);
+  Json list = Json::parse(*args);
+  EXPECT_EQ(list.back(), "larkvault://auth?x=1");
+  EXPECT_EQ(list.front(), LV_SHELL_PROBE);
+  for (const auto& line : second.seen()) EXPECT_NE(line, "ready");
+}
+
+TEST(SingleInstance, TwoLaunchesAtOnceGiveOneInstance) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe a(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", "from-a"});
+  Probe b(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", "from-b"});
+  // One of them ends with 0 and its arguments reach the other.
+  std::optional<int> a_end, b_end;
+  for (int i = 0; i < 300 && !a_end && !b_end; ++i) {
+    a_end = a.process().wait(100ms);
+    if (!a_end) b_end = b.process().wait(1ms);
+  }
+  ASSERT_TRUE(a_end.has_value() != b_end.has_value());
+  Probe& running = a_end ? b : a;
+  EXPECT_EQ(a_end ? *a_end : *b_end, 0);
+  auto args = running.expect("second-launch ", 20s);
+  ASSERT_TRUE(args);
+  EXPECT_EQ(Json::parse(*args).back(), a_end ? "from-a" : "from-b");
+}
+
+Json saved_state(const Sandbox& sandbox) {
+  std::ifstream in(sandbox.home() + "/.config/test.shell.probe.desktop/.window-state.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str(), nullptr, false);
+}
+
+TEST(WindowState, SavedAtAnExitThroughTheLoopAndRestoredAtTheNextStart) {
+  Xvfb x;
+  Sandbox sandbox;
+  const std::vector<std::string> args{"--window-state", "--window", "main=local:index.html", "--window",
+                                      "quick+=local:index.html"};
+  {
+    Probe p(x.display(), sandbox, args);
+    ASSERT_TRUE(p.expect("ready"));
+    p.send("move main 150 120");
+    p.send("move quick 10 10");
+    std::this_thread::sleep_for(500ms);
+    p.send("exit 0");
+    EXPECT_EQ(p.wait(), 0);
+  }
+  Json saved = saved_state(sandbox);
+  ASSERT_TRUE(saved.contains("main")) << saved.dump();
+  EXPECT_FALSE(saved.contains("quick"));
+  EXPECT_EQ(saved["main"]["x"], 150);
+  EXPECT_EQ(saved["main"]["y"], 120);
+  EXPECT_EQ(saved["main"]["visible"], true);
+
+  {
+    Probe p(x.display(), sandbox, args);
+    auto xid = p.expect("window main ");
+    ASSERT_TRUE(xid);
+    ASSERT_TRUE(p.expect("ready"));
+    std::this_thread::sleep_for(500ms);
+    auto geometry = x_client(x.display(), {"xdotool", "getwindowgeometry", *xid});
+    EXPECT_NE(geometry.find("Position: 150,120"), std::string::npos) << geometry;
+    // Hidden at exit: saved as hidden, yet the next start still shows it.
+    p.send("hide main");
+    std::this_thread::sleep_for(300ms);
+    p.send("exit 0");
+    EXPECT_EQ(p.wait(), 0);
+  }
+  EXPECT_EQ(saved_state(sandbox)["main"]["visible"], false);
+  Probe p(x.display(), sandbox, args);
+  ASSERT_TRUE(p.expect("ready"));
+  std::this_thread::sleep_for(500ms);
+  auto visible = x_client(x.display(), {"xdotool", "search", "--onlyvisible", "--name", "probe main"});
+  EXPECT_FALSE(visible.empty());
+}
+
+TEST(GlobalShortcut, KeysReachTheHandlerAndTakenKeysAreAnError) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe p(x.display(), sandbox, {"--shortcut", "--window", "main=local:index.html"});
+  ASSERT_TRUE(p.expect("ready"));
+  x_client(x.display(), {"xdotool", "key", "ctrl+alt+p"});
+  EXPECT_TRUE(p.expect("shortcut CmdOrCtrl+Alt+P pressed", 10s));
+  EXPECT_TRUE(p.expect("shortcut CmdOrCtrl+Alt+P released", 10s));
+  // With Caps Lock on too.
+  x_client(x.display(), {"xdotool", "key", "Caps_Lock", "ctrl+alt+p", "Caps_Lock"});
+  EXPECT_TRUE(p.expect("shortcut CmdOrCtrl+Alt+P pressed", 10s));
+
+  Sandbox other;
+  Probe q(x.display(), other, {"--shortcut", "--identifier", "test.shell.other.desktop"});
+  auto error = q.expect("shortcut-error ", 30s);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(*error, "the keys are already taken by another program");
+}
+
+TEST(Tray, ATrayHostEmbedsTheIconAndALeftClickReachesTheHandler) {
+  Xvfb x;
+  Sandbox sandbox;
+  ChildProcess host({"trayer", "--SetDockType", "true", "--edge", "top", "--align", "left", "--widthtype", "request",
+                     "--height", "32", "--expand", "false"},
+                    {{"DISPLAY", x.display()}});
+  std::this_thread::sleep_for(500ms);
+  Probe p(x.display(), sandbox, {"--tray"});
+  ASSERT_TRUE(p.expect("ready"));
+  // The icon's place is known once the host has embedded it: click until it answers.
+  bool clicked = false;
+  for (int i = 0; i < 20 && !clicked; ++i) {
+    std::this_thread::sleep_for(300ms);
+    x_client(x.display(), {"xdotool", "mousemove", "12", "12", "click", "1"});
+    clicked = p.expect("tray click left released", 1s).has_value();
+  }
+  EXPECT_TRUE(clicked);
+  // A right click opens the menu when let go; its first item answers.
+  x_client(x.display(), {"xdotool", "mousemove", "12", "12", "click", "3"});
+  EXPECT_TRUE(p.expect("tray click right released", 5s));
+  std::this_thread::sleep_for(500ms);
+  x_client(x.display(), {"xdotool", "key", "Down", "Return"});
+  EXPECT_TRUE(p.expect("menu open", 5s));
+}
+
+}  // namespace
+}  // namespace lv::test
