@@ -6,9 +6,11 @@
 //        bytes <label> <command> <size> | second-launch <json args> |
 //        shortcut <text> pressed|released | shortcut-error <text> |
 //        tray <click|double_click> <left|right|middle> <pressed|released> | menu <id> |
-//        load <label> started|finished <url> | exit <code>
+//        load <label> started|finished <url> | navigation <label> <url> |
+//        new-window <label> <url> | dialog true|false | exit <code>
 //   in:  eval <label> <script> | emit <event> <json> | emit_to <label> <event> <json> |
-//        move <label> <x> <y> | hide <label> | show <label> | exit <code>
+//        move <label> <x> <y> | hide <label> | show <label> | dialog | exit <code>
+// Navigations to URLs that contain "/blocked" are refused; new windows are denied.
 // Options: --identifier ID, --origin URL (granted remote origin),
 //   --window LABEL=URL (repeatable; "local:PATH" for a built-in page; "+" after the label
 //   builds it hidden), --window-state, --shortcut, --tray, --single-instance, --deep-link
@@ -26,6 +28,7 @@
 #include "config/pages.hpp"
 #include "desktop/app_builder.hpp"
 #include "desktop/app_context.hpp"
+#include "desktop/runtime.hpp"
 #include "desktop/tray.hpp"
 #include "desktop/window_builder.hpp"
 
@@ -122,6 +125,13 @@ void handle_line(const AppHandle& app, const std::string& line) {
     std::string label;
     in >> label;
     if (auto w = app.get_window(label)) static_cast<void>(verb == "hide" ? w->hide() : w->show());
+  } else if (verb == "dialog") {
+    app.spawn([](AppHandle a) -> Task<void> {
+      auto answer = co_await a.spawn_blocking([a] {
+        return a.state<Dialogs>().blocking_show({"Update now?", "Update", DialogKind::info, "Update", "Later"});
+      });
+      say(std::string("dialog ") + (answer.ok() && *answer ? "true" : "false"));
+    }(app));
   } else if (verb == "exit") {
     int code = 0;
     in >> code;
@@ -159,6 +169,7 @@ int main(int argc, char** argv) {
   if (options.deep_link) builder.facility(DeepLinkConfig{});
   if (options.window_state) builder.facility(WindowStateConfig{{"quick"}});
   builder.facility(OpenerConfig{});
+  builder.facility(DialogConfig{});
   if (options.shortcut)
     builder.facility(GlobalShortcutConfig{[](const AppHandle&, const std::string& text, const ShortcutEvent& e) {
       say("shortcut " + text + (e.state == ShortcutState::pressed ? " pressed" : " released"));
@@ -203,6 +214,14 @@ int main(int argc, char** argv) {
                    .visible(spec.visible)
                    .on_page_load([label](const Window&, const std::string& u, PageLoadPhase phase) {
                      say("load " + label + (phase == PageLoadPhase::started ? " started " : " finished ") + u);
+                   })
+                   .on_navigation([label](const std::string& u) {
+                     say("navigation " + label + " " + u);
+                     return u.find("/blocked") == std::string::npos;
+                   })
+                   .on_new_window([label](const std::string& u, const NewWindowFeatures&) {
+                     say("new-window " + label + " " + u);
+                     return NewWindowResponse::deny;
                    })
                    .build();
       if (!w) return w.error();

@@ -1,0 +1,70 @@
+// The window's page hooks and the message dialog on the real shell.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "page_server.hpp"
+#include "probe_session.hpp"
+
+namespace lv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(PageHooks, NavigationsAreAskedAndLoadStartsCarryTheNewUrl) {
+  Xvfb x;
+  Sandbox sandbox;
+  PageServer server;
+  server.page("/page.html", "<!doctype html><p>page</p>");
+  server.page("/blocked.html", "<!doctype html><p>blocked</p>");
+  Probe p(x.display(), sandbox, {"--window", "main=local:index.html"});
+  EXPECT_EQ(p.expect("navigation main "), "larkvault-shell://localhost/index.html");
+  EXPECT_EQ(p.expect("load main started "), "larkvault-shell://localhost/index.html");
+  ASSERT_TRUE(p.expect("load main finished "));
+
+  // A page-initiated navigation: the hook and the load start see the new URL.
+  p.send("eval main location.href = '" + server.origin() + "/page.html';");
+  EXPECT_EQ(p.expect("navigation main "), server.origin() + "/page.html");
+  EXPECT_EQ(p.expect("load main started "), server.origin() + "/page.html");
+  EXPECT_EQ(p.expect("load main finished "), server.origin() + "/page.html");
+
+  // A refused navigation never loads.
+  p.send("eval main location.href = '/blocked.html';");
+  EXPECT_EQ(p.expect("navigation main "), server.origin() + "/blocked.html");
+  p.send("eval main location.href = '/page.html?after';");
+  EXPECT_EQ(p.expect("navigation main "), server.origin() + "/page.html?after");
+  for (const auto& line : p.seen()) EXPECT_EQ(line.find("load main started " + server.origin() + "/blocked"), std::string::npos);
+
+  // window.open asks the new-window hook (denied here: nothing opens).
+  p.send("eval main window.open('https://example.invalid/pay', '_blank');");
+  EXPECT_EQ(p.expect("new-window main "), "https://example.invalid/pay");
+}
+
+TEST(Dialogs, TheAnswerIsTrueOnlyForTheConfirmButton) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe p(x.display(), sandbox, {});
+  ASSERT_TRUE(p.expect("ready"));
+  struct Case {
+    const char* keys;
+    const char* answer;
+  };
+  // The confirm button is the default; Escape cancels.
+  for (const Case& c : {Case{"Return", "true"}, Case{"Escape", "false"}}) {
+    p.send("dialog");
+    bool answered = false;
+    for (int i = 0; i < 20 && !answered; ++i) {
+      std::this_thread::sleep_for(300ms);
+      ChildProcess key({"xdotool", "search", "--sync", "--name", "^Update$", "windowfocus", "--sync", "key", c.keys},
+                       {{"DISPLAY", x.display()}});
+      key.wait(10s);
+      answered = p.expect(std::string("dialog ") + c.answer, 1s).has_value();
+    }
+    EXPECT_TRUE(answered) << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace lv::test
