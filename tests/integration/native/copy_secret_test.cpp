@@ -1,0 +1,83 @@
+// copy_secret from the command to the answer, with the real X clipboard: the
+// fake shell's main-thread queue is served by this thread, which is also GTK's.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "commands/copy_secret.hpp"
+#include "desktop/app_builder.hpp"
+#include "desktop/fake/fake_shell.hpp"
+#include "integration/native/x_clipboard.hpp"
+
+namespace {
+
+using namespace lv::test;
+using lv::desktop::Json;
+using namespace std::chrono_literals;
+
+class CopySecret : public testing::Test {
+ protected:
+  void SetUp() override {
+    start_gtk_on_private_display();
+    auto built = shell_.build(lv::desktop::AppBuilder(), shell_.context());
+    ASSERT_TRUE(built.ok());
+    app_ = built->handle();
+    shell_.start();
+  }
+
+  lv::Result<Json> copy(std::string text, std::uint64_t seconds) {
+    std::optional<lv::Result<Json>> answer;
+    std::atomic<bool> done{false};
+    app_->spawn([](lv::desktop::AppHandle app, std::string t, std::uint64_t s, std::optional<lv::Result<Json>>& out,
+                   std::atomic<bool>& finished) -> lv::desktop::Task<void> {
+      out.emplace(co_await lv::commands::copy_secret(app, std::move(t), s));
+      finished = true;
+      (void)app.run_on_main_thread([] {});  // wakes the pumping thread
+    }(*app_, std::move(text), seconds, answer, done));
+    // Short rounds: once the loop has ended nothing wakes the pumping thread.
+    for (int round = 0; round < 200 && !done; ++round) shell_.pump_until([&] { return done.load(); }, 50ms);
+    EXPECT_TRUE(done.load());
+    return answer.value_or(lv::make_error("no answer"));
+  }
+
+  lv::desktop::fake::Shell shell_;
+  std::optional<lv::desktop::AppHandle> app_;
+};
+
+TEST_F(CopySecret, AnswersNullWithTheSecretOnTheClipboardAndClearsItAfterTheDelay) {
+  auto answer = copy("hunter2", 1);
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  EXPECT_EQ(*answer, Json(nullptr));
+  EXPECT_EQ(pasted(), "hunter2");
+  EXPECT_TRUE(shell_.pump_until([] { return !we_own_the_clipboard(); }, std::chrono::seconds(10)))
+      << "the clear ran after its delay";
+  EXPECT_EQ(pasted(), std::nullopt);
+}
+
+TEST_F(CopySecret, ZeroSecondsClearsAtOnce) {
+  auto answer = copy("hunter2", 0);
+  ASSERT_TRUE(answer.ok());
+  EXPECT_TRUE(shell_.pump_until([] { return !we_own_the_clipboard(); }));
+  EXPECT_EQ(pasted(), std::nullopt);
+}
+
+TEST_F(CopySecret, AnotherProgramsCopyOutlivesTheClear) {
+  ASSERT_TRUE(copy("hunter2", 0).ok());
+  another_program_copies("shopping list");
+  // Let the pending clear run (or find nothing of ours left to clear).
+  shell_.pump_until([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(pasted(), "shopping list");
+}
+
+TEST_F(CopySecret, AfterTheEventLoopEndedTheMainThreadCannotBeReached) {
+  shell_.finish_loop();
+  auto answer = copy("hunter2", 30);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().message, "runtime error: failed to send message to the webview");
+  EXPECT_EQ(pasted(), std::nullopt);
+}
+
+}  // namespace
