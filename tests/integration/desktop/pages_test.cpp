@@ -42,6 +42,18 @@ TEST(PageHooks, NavigationsAreAskedAndLoadStartsCarryTheNewUrl) {
   EXPECT_EQ(p.expect("new-window main "), "https://example.invalid/pay");
 }
 
+TEST(Screen, CursorAndMonitorsAreReportedInPhysicalPixels) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe p(x.display(), sandbox, {"--window", "main=local:index.html"});
+  ASSERT_TRUE(p.expect("ready"));
+  ChildProcess move({"xdotool", "mousemove", "100", "200"}, {{"DISPLAY", x.display()}});
+  move.wait(10s);
+  p.send("where main");
+  // The cursor, the monitor under it, the window's monitor, and no monitor off-screen.
+  EXPECT_EQ(p.expect("where "), "100 200 0,0,1280x800@1 0,0,1280x800@1 none");
+}
+
 TEST(Dialogs, TheAnswerIsTrueOnlyForTheConfirmButton) {
   Xvfb x;
   Sandbox sandbox;

@@ -7,9 +7,10 @@
 //        shortcut <text> pressed|released | shortcut-error <text> |
 //        tray <click|double_click> <left|right|middle> <pressed|released> | menu <id> |
 //        load <label> started|finished <url> | navigation <label> <url> |
-//        new-window <label> <url> | dialog true|false | exit <code>
+//        new-window <label> <url> | dialog true|false |
+//        where <cursor x> <cursor y> <monitor at cursor> <monitor of the window> | exit <code>
 //   in:  eval <label> <script> | emit <event> <json> | emit_to <label> <event> <json> |
-//        move <label> <x> <y> | hide <label> | show <label> | dialog | exit <code>
+//        move <label> <x> <y> | hide <label> | show <label> | dialog | where <label> | exit <code>
 // Navigations to URLs that contain "/blocked" are refused; new windows are denied.
 // Options: --identifier ID, --origin URL (granted remote origin),
 //   --window LABEL=URL (repeatable; "local:PATH" for a built-in page; "+" after the label
@@ -125,6 +126,25 @@ void handle_line(const AppHandle& app, const std::string& line) {
     std::string label;
     in >> label;
     if (auto w = app.get_window(label)) static_cast<void>(verb == "hide" ? w->hide() : w->show());
+  } else if (verb == "where") {
+    std::string label;
+    in >> label;
+    auto w = app.get_window(label);
+    if (!w) return;
+    auto text = [](const lv::Result<std::optional<Monitor>>& m) -> std::string {
+      if (!m) return "error";
+      if (!*m) return "none";
+      const Monitor& v = **m;
+      std::ostringstream o;
+      o << v.position.x << "," << v.position.y << "," << v.size.width << "x" << v.size.height << "@" << v.scale_factor;
+      return o.str();
+    };
+    auto cursor = w->cursor_position();
+    if (!cursor) return say("where error");
+    std::ostringstream o;
+    o << "where " << cursor->x << " " << cursor->y << " " << text(w->monitor_from_point(cursor->x, cursor->y)) << " "
+      << text(w->current_monitor()) << " " << text(w->monitor_from_point(-5, -5));
+    say(o.str());
   } else if (verb == "dialog") {
     app.spawn([](AppHandle a) -> Task<void> {
       auto answer = co_await a.spawn_blocking([a] {
