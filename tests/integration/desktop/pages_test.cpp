@@ -54,6 +54,30 @@ TEST(Screen, CursorAndMonitorsAreReportedInPhysicalPixels) {
   EXPECT_EQ(p.expect("where "), "100 200 0,0,1280x800@1 0,0,1280x800@1 none");
 }
 
+// What the window manager is told of each window.
+TEST(WindowSettings, APanelWindowAndAnOrdinaryOneCarryTheirHints) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe p(x.display(), sandbox, {"--window", "main=local:index.html", "--window", "quick=local:index.html"});
+  auto main_id = p.expect("window main "), quick_id = p.expect("window quick ");
+  ASSERT_TRUE(main_id && quick_id && p.expect("ready"));
+  auto props = [&](const std::string& id) {
+    ChildProcess xprop({"xprop", "-id", id, "_NET_WM_STATE", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS", "WM_NAME"},
+                       {{"DISPLAY", x.display()}});
+    std::string out;
+    while (auto line = xprop.read_line(10s)) out += *line + "\n";
+    return out;
+  };
+  std::string quick = props(*quick_id), main = props(*main_id);
+  for (const char* hint : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                           "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0", "maximum size: 400 by 300"}) {
+    EXPECT_NE(quick.find(hint), std::string::npos) << hint << "\n" << quick;
+    EXPECT_EQ(main.find(hint), std::string::npos) << hint << "\n" << main;
+  }
+  EXPECT_NE(main.find("minimum size: 300 by 200"), std::string::npos) << main;
+  EXPECT_NE(main.find("\"probe main\""), std::string::npos) << main;
+}
+
 TEST(Dialogs, TheAnswerIsTrueOnlyForTheConfirmButton) {
   Xvfb x;
   Sandbox sandbox;

@@ -228,9 +228,17 @@ int main(int argc, char** argv) {
       WebviewUrl url = spec.url.rfind("local:", 0) == 0 ? WebviewUrl::app(spec.url.substr(6))
                                                         : WebviewUrl::external(spec.url);
       std::string label = spec.label;
+      // "quick" is built as the application builds its quick window.
+      bool panel = label == "quick";
       auto w = WindowBuilder(app, label, url)
                    .title("probe " + label)
                    .inner_size(400, 300)
+                   .min_inner_size(panel ? 0 : 300, panel ? 0 : 200)
+                   .resizable(!panel)
+                   .decorations(!panel)
+                   .always_on_top(panel)
+                   .skip_taskbar(panel)
+                   .visible_on_all_workspaces(panel)
                    .visible(spec.visible)
                    .on_page_load([label](const Window&, const std::string& u, PageLoadPhase phase) {
                      say("load " + label + (phase == PageLoadPhase::started ? " started " : " finished ") + u);
