@@ -1,7 +1,7 @@
 #include <array>
 
 #include "config/constants.hpp"
-#include "desktop/local_pages.hpp"
+#include "desktop/local_origin.hpp"
 #include "windows/url_class.hpp"
 
 namespace lv {
@@ -21,7 +21,7 @@ constexpr std::string_view ORIGIN_HOST = origin_host_of(ORIGIN);
 }  // namespace
 
 const Sites& app_sites() {
-  static const Sites sites{ORIGIN, ORIGIN_HOST, PAYMENT_HOSTS, desktop::LOCAL_PAGE_SCHEME, desktop::LOCAL_PAGE_HOST};
+  static const Sites sites{ORIGIN, ORIGIN_HOST, PAYMENT_HOSTS, desktop::kLocalPageScheme, desktop::kLocalPageHost};
   return sites;
 }
 
