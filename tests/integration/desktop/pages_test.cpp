@@ -40,6 +40,21 @@ TEST(PageHooks, NavigationsAreAskedAndLoadStartsCarryTheNewUrl) {
   // window.open asks the new-window hook (denied here: nothing opens).
   p.send("eval main window.open('https://example.invalid/pay', '_blank');");
   EXPECT_EQ(p.expect("new-window main "), "https://example.invalid/pay");
+
+  // The opener's page script cancels clicks on links that would open a
+  // window (target "_blank", Ctrl or Shift held) and asks its own command,
+  // which no grant lists: nothing opens, no new window is asked for. A plain
+  // link still navigates.
+  p.send("eval main { const a = document.createElement('a'); a.href = 'https://example.invalid/blank'; a.target = '_blank';"
+         " a.textContent = 'x'; document.body.appendChild(a); a.click();"
+         " const b = document.createElement('a'); b.href = 'mailto:someone@example.invalid'; document.body.appendChild(b);"
+         " b.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, ctrlKey: true }));"
+         " const c = document.createElement('a'); c.href = '/page.html?plain'; document.body.appendChild(c); c.click(); }");
+  EXPECT_EQ(p.expect("navigation main "), server.origin() + "/page.html?plain");
+  for (const auto& line : p.seen()) {
+    EXPECT_EQ(line.find("example.invalid/blank"), std::string::npos) << line;
+    EXPECT_EQ(line.find("mailto:"), std::string::npos) << line;
+  }
 }
 
 TEST(Screen, CursorAndMonitorsAreReportedInPhysicalPixels) {
