@@ -71,9 +71,10 @@ lv::Result<std::uint32_t> write_clipboard_secret(std::string_view text) {
 void clear_clipboard_if_unchanged(std::uint32_t recorded) {
   if (sequence_number != recorded) return;
   // Another program may have taken the selection a moment ago, before its
-  // notice reached our event loop: ask the X server who owns it now.
+  // notice reached our event loop: ask the X server who owns it now. GDK
+  // also knows other programs' windows it has heard of, as foreign ones.
   GdkWindow* owner = gdk_selection_owner_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD);
-  if (owner == nullptr) return;
+  if (owner == nullptr || gdk_window_get_window_type(owner) == GDK_WINDOW_FOREIGN) return;
   gtk_clipboard_clear(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
 }
 

@@ -63,6 +63,7 @@ TEST_F(Clipboard, ClearKeepsAnotherProgramsCopyBeforeItsNoticeArrives) {
   ASSERT_TRUE(xclip.write_line("shopping list"));
   xclip.close_stdin();
   ASSERT_EQ(xclip.wait(std::chrono::seconds(10)), 0);
+  ASSERT_TRUE(wait_until_another_program_owns_the_clipboard(false));
   lv::native::clear_clipboard_if_unchanged(*written);
   EXPECT_EQ(pasted(), "shopping list\n");
 }

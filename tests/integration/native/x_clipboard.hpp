@@ -85,13 +85,27 @@ inline std::optional<std::string> pasted(const char* target = "UTF8_STRING") {
   return out.output;
 }
 
-inline void another_program_copies(const std::string& text) {
-  ASSERT_TRUE(run({"xclip", "-i", "-selection", "clipboard"}, text).succeeded);
+// Whether this process owns the clipboard, as the X server says (a round
+// trip that leaves our event queue unread).
+inline bool we_own_the_clipboard() {
+  GdkWindow* owner = gdk_selection_owner_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD);
+  return owner != nullptr && gdk_window_get_window_type(owner) != GDK_WINDOW_FOREIGN;
 }
 
-// Whether this process owns the clipboard, as the X server says.
-inline bool we_own_the_clipboard() {
-  return gdk_selection_owner_get_for_display(gdk_display_get_default(), GDK_SELECTION_CLIPBOARD) != nullptr;
+// xclip takes the selection in a child that outlives the command, and the
+// request may reach the X server only later: wait until it has.
+inline bool wait_until_another_program_owns_the_clipboard(bool pump) {
+  for (int round = 0; round < 1000; ++round) {
+    if (!we_own_the_clipboard()) return true;
+    if (pump) g_main_context_iteration(nullptr, FALSE);
+    g_usleep(10000);
+  }
+  return false;
+}
+
+inline void another_program_copies(const std::string& text) {
+  ASSERT_TRUE(run({"xclip", "-i", "-selection", "clipboard"}, text).succeeded);
+  ASSERT_TRUE(wait_until_another_program_owns_the_clipboard(true));
 }
 
 }  // namespace lv::test
