@@ -16,6 +16,40 @@
 namespace lv::desktop::gtk {
 namespace {
 
+// GDK reports a keyboard grab as the focus moving to the grabbing window
+// (X focus events of mode NotifyGrab / NotifyUngrab). A grab is not the user
+// leaving the window: the global shortcut's own key grab, or a screenshot
+// tool's, would otherwise hide the quick window. The filter sees each raw X
+// focus event just before GDK turns it into the focus signal.
+bool g_last_focus_change_was_grab = false;
+
+GdkFilterReturn note_focus_mode(GdkXEvent* xevent, GdkEvent*, gpointer) {
+  auto* event = static_cast<XEvent*>(xevent);
+  if (event->type == FocusIn || event->type == FocusOut) {
+    g_last_focus_change_was_grab = event->xfocus.mode == NotifyGrab || event->xfocus.mode == NotifyUngrab;
+  } else if (event->type == GenericEvent && event->xcookie.data &&
+             (event->xcookie.evtype == XI_FocusIn || event->xcookie.evtype == XI_FocusOut)) {
+    // GTK reads focus through XInput 2 when the server has it.
+    const int mode = static_cast<const XIFocusOutEvent*>(event->xcookie.data)->mode;
+    g_last_focus_change_was_grab = mode == XINotifyGrab || mode == XINotifyUngrab ||
+                                   mode == XINotifyPassiveGrab || mode == XINotifyPassiveUngrab;
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+void watch_focus_grabs() {
+  static const bool added = [] {
+    gdk_window_add_filter(nullptr, note_focus_mode, nullptr);
+    return true;
+  }();
+  static_cast<void>(added);
+}
+
+bool last_focus_change_was_grab() { return g_last_focus_change_was_grab; }
+
+}  // namespace
+namespace {
+
 std::atomic<bool> g_opener_script{false};
 
 GdkPixbuf* pixbuf_of(const Image& image) {
@@ -181,13 +215,14 @@ Status GtkWindowBackend::build_widgets() {
                      static_cast<GtkWindowBackend*>(self)->on_destroyed();
                    }),
                    this);
+  watch_focus_grabs();
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<GtkWindowBackend*>(self)->on_focus(true);
+                     if (!last_focus_change_was_grab()) static_cast<GtkWindowBackend*>(self)->on_focus(true);
                      return FALSE;
                    }),
                    this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     static_cast<GtkWindowBackend*>(self)->on_focus(false);
+                     if (!last_focus_change_was_grab()) static_cast<GtkWindowBackend*>(self)->on_focus(false);
                      return FALSE;
                    }),
                    this);

@@ -1,0 +1,49 @@
+#include "app/run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+
+#include "app/sized_thread.hpp"
+#include "config/context.hpp"
+#include "config/pages.hpp"
+#include "desktop/app_context.hpp"
+
+namespace lv {
+namespace {
+
+[[noreturn]] void fail_start(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::exit(101);
+}
+
+}  // namespace
+
+void run() {
+  auto builder = app_builder();
+  const auto& pages = BUILT_IN_PAGES;
+
+  std::optional<Result<ApplicationContext>> context;
+  const auto started = run_joined_thread(kConfigThreadStack, [&] {
+    // Nothing may escape the thread: a failure comes back as a value.
+    try {
+      context.emplace(build_app_context(pages));
+    } catch (const std::exception& e) {
+      context.emplace(make_error(e.what()));
+    }
+  });
+  if (!started) fail_start("unable to create thread with 8MiB stack: " + started.error().message);
+  if (!context || !*context) {
+    fail_start((context ? (*context).error().message : std::string("no result")) +
+               "\nthe application configuration failed during its creation");
+  }
+
+  auto app = std::move(builder).build(desktop::shell_context(*std::move(*context)));
+  if (!app) fail_start("error while building Larkvault: " + app.error().message);
+  app->run([](const desktop::AppHandle&, const desktop::RunEvent&) {});
+}
+
+void app_main() { run(); }
+
+}  // namespace lv
