@@ -84,7 +84,7 @@ class CommandWebApp:
 
             def do_GET(self):
                 url = urllib.parse.urlsplit(self.path)
-                query = dict(urllib.parse.parse_qsl(url.query))
+                query = dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))
                 if url.path == "/report":
                     with app._cond:
                         app.reports.append(query)
