@@ -3,8 +3,8 @@ page commands a test asks for.
 
 Every page reports each show (with a random id of its own) to "/report" and
 long-polls "/drive" for jobs addressed to it: invoke a command through the
-page bridge, or navigate the page somewhere else. The answer of each invoke
-comes back as a report."""
+page bridge, listen to an event, or navigate the page somewhere else. The
+answer of each invoke, and each event heard, comes back as a report."""
 
 import http.server
 import itertools
@@ -37,6 +37,11 @@ async function drive() {{
     }}
     if (!job) continue;
     if (job.navigate) {{ location.href = job.navigate; return; }}
+    if (job.listen) {{
+      const heard = (e) => report('event', {{event: e.event, payload: JSON.stringify(e.payload)}});
+      bridge.listen(job.listen, heard).then((id) => settle(job, true, id), (e) => settle(job, false, e));
+      continue;
+    }}
     const args = job.bytes ? new Uint8Array(job.bytes) : job.args;
     bridge.invoke(job.command, args).then((v) => settle(job, true, v), (e) => settle(job, false, e));
   }}
@@ -146,6 +151,15 @@ class CommandWebApp:
         self.send(page, job)
         answer = self.wait_report(lambda r: r.get("kind") == "answer" and r.get("id") == job["id"], timeout,
                                   f"the answer to {command}")
+        return answer["ok"] == "1", json.loads(answer["value"])
+
+    def listen(self, page, event, timeout=20):
+        """Has `page` listen to `event`; each delivery is reported as kind
+        "event" with the page's id. Gives (ok, listener id or error)."""
+        job = {"id": str(next(self._ids)), "listen": event}
+        self.send(page, job)
+        answer = self.wait_report(lambda r: r.get("kind") == "answer" and r.get("id") == job["id"], timeout,
+                                  f"listening to {event}")
         return answer["ok"] == "1", json.loads(answer["value"])
 
     def navigate(self, page, url):
