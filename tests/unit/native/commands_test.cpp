@@ -65,6 +65,17 @@ TEST_P(WithEachWindowsAnswer, BiometricAuthenticateIsTrueOnlyForVerifiedAndClear
 INSTANTIATE_TEST_SUITE_P(Answers, WithEachWindowsAnswer, testing::ValuesIn(kAnswers),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Here (Linux, or Wine, which has no UserConsentVerifier class) the real
+// roads end in "no".
+TEST(WithoutWindowsHello, BothCommandsAnswerNoAndTheFlagIsClearedAfterwards) {
+  lv::test::FakeApp fake;
+  fake.show("main", true);
+  EXPECT_EQ(lv::native::serialize_biometric_status(fake.run(lv::commands::biometric_status(*fake.app))),
+            R"({"available":false,"kind":"none"})");
+  EXPECT_FALSE(fake.run(lv::commands::biometric_authenticate(*fake.app, "Unlock the vault")));
+  EXPECT_FALSE(biometric_prompt_active.load());
+}
+
 struct OwnerCase {
   const char* name;
   bool quick_visible, main_visible, quick_query_fails;
