@@ -54,20 +54,29 @@ PAGES = {"/app": ("Web app", "#1d4ed8"), "/app/quick": ("Quick", "#7c3aed"),
          "/vault": ("Vault", "#0f766e")}
 
 
-def foreign_page(origin, command):
-    """A data: page (an opaque origin) that invokes `command` and reports the
-    outcome to `origin` as kind "foreign"."""
-    script = ("const report = (extra) => fetch('" + origin + "/report?' + new URLSearchParams("
-              "Object.assign({kind: 'foreign'}, extra)), {mode: 'no-cors', cache: 'no-store'});"
-              "const b = window.__LARKVAULT_BRIDGE__;"
-              "if (!b) report({ok: 'none'}); else b.invoke(" + json.dumps(command) + ", {}).then("
-              "(v) => report({ok: '1', value: JSON.stringify(v)}), (e) => report({ok: '0', value: JSON.stringify(e)}));")
-    html = "<!doctype html><title>Foreign</title><body>foreign<script>" + script + "</script>"
-    return "data:text/html;charset=utf-8," + urllib.parse.quote(html)
+def foreign_script(origin, command):
+    """Invokes `command` and reports the outcome to `origin` as kind "foreign"."""
+    return ("const report = (extra) => fetch('" + origin + "/report?' + new URLSearchParams("
+            "Object.assign({kind: 'foreign', href: location.href}, extra)), {mode: 'no-cors', cache: 'no-store'});"
+            "const b = window.__LARKVAULT_BRIDGE__;"
+            "if (!b) report({ok: 'none'}); else b.invoke(" + json.dumps(command) + ", {}).then("
+            "(v) => report({ok: '1', value: JSON.stringify(v)}), (e) => report({ok: '0', value: JSON.stringify(e)}));")
+
+
+def opaque_page(origin, command):
+    """A page served sandboxed (an opaque origin) that moves on to a page of
+    its own making, a blob: URL of that opaque origin, which invokes `command`."""
+    inner = ("<!doctype html><title>Foreign</title><body>foreign<script>" + foreign_script(origin, command) +
+             "</" + "script>")
+    return ("<!doctype html><title>Opaque</title><body>opaque<script>"
+            "const html = " + json.dumps(inner).replace("</", "<\\/") + ";"
+            "location.href = URL.createObjectURL(new Blob([html], {type: 'text/html'}));"
+            "</script>")
 
 
 class CommandWebApp:
     def __init__(self, host, port):
+        self.origin = f"http://{host}:{port}"
         self.reports = []
         self._jobs = {}  # page id -> list of jobs
         self._ids = itertools.count(1)
@@ -78,14 +87,19 @@ class CommandWebApp:
             def log_message(self, *args):
                 pass
 
-            def _send(self, status, kind=None, body=b""):
-                self.send_response(status)
-                if kind:
-                    self.send_header("Content-Type", kind)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
+            def _send(self, status, kind=None, body=b"", headers=()):
+                try:
+                    self.send_response(status)
+                    if kind:
+                        self.send_header("Content-Type", kind)
+                    for name, value in headers:
+                        self.send_header(name, value)
+                    self.send_header("Content-Length", str(len(body)))
+                    self.send_header("Cache-Control", "no-store")
+                    self.end_headers()
+                    self.wfile.write(body)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # a page that went away while it waited for a job
 
             def do_GET(self):
                 url = urllib.parse.urlsplit(self.path)
@@ -101,6 +115,10 @@ class CommandWebApp:
                         self._send(204)
                     else:
                         self._send(200, "application/json", json.dumps(job).encode())
+                elif url.path == "/opaque":
+                    self._send(200, "text/html; charset=utf-8",
+                               opaque_page(app.origin, query.get("command", "show_quick")).encode(),
+                               [("Content-Security-Policy", "sandbox allow-scripts")])
                 elif url.path == "/api/health":
                     self._send(200, "application/json", b'{"ok":true}')
                 elif url.path in PAGES:

@@ -37,12 +37,14 @@ def window_and_link_commands(s):
     assert web.invoke(main, "show_quick") == (True, None)
     s.wait_window("quick", True)
     quick = web.wait_shown("/app/quick")
+    # The quick page sends the main window to a page of the web app (asked of
+    # a page that stays, so its answer arrives).
+    since = web.count()
+    assert web.invoke(quick, "show_main", {"path": "/login?error=desktop_auth_invalid"}) == (True, None)
+    login = web.wait_shown("/login", since=since)
     assert web.invoke(quick, "hide_quick") == (True, None)
     s.wait_window("quick", False)
 
-    since = web.count()
-    assert web.invoke(main, "show_main", {"path": "/login?error=desktop_auth_invalid"}) == (True, None)
-    login = web.wait_shown("/login", since=since)
     # No path, or one that would leave the origin: shown where it is.
     for args in ({}, {"path": None}, {"path": "//foreign.invalid/x"}):
         assert web.invoke(login, "show_main", args) == (True, None)
@@ -100,20 +102,19 @@ def sign_in_round_trip(s):
 
 
 def foreign_page_is_refused(s):
+    """A page whose origin is none of the granted ones (an opaque origin: a
+    blob: page made by a sandboxed page) is refused before any command runs."""
     web, main = start(s)
     since = web.count()
-    web.navigate(main, command_webapp.foreign_page(s.origin, "show_quick"))
+    web.navigate(main, s.origin + "/opaque?command=show_quick")
     report = web.wait_report(lambda r: r.get("kind") == "foreign", 20, "the foreign page's call", since)
+    assert report.get("href", "").startswith("blob:null/"), report
     assert (report.get("ok"), report.get("value")) == ("0", '"Command show_quick not allowed by ACL"'), report
     quick = s.window("quick")  # built hidden: its X window may not exist yet
     assert quick is None or not quick["viewable"], quick
 
 
-# foreign_page_is_refused is not run: WebKit refuses a page's top-level
-# navigation to a data: URL, and the navigation policy sends every other
-# foreign page to the system browser, so no foreign page loads in a window to
-# be refused. It needs another way to put a foreign page there.
-SCENARIOS = {f.__name__: f for f in [window_and_link_commands, sign_in_round_trip]}
+SCENARIOS = {f.__name__: f for f in [window_and_link_commands, sign_in_round_trip, foreign_page_is_refused]}
 
 if __name__ == "__main__":
     if len(sys.argv) == 2 and sys.argv[1] == "--list":
