@@ -114,6 +114,25 @@ TEST_F(Dispatch, ShowMainNavigatesOnlyToAPathOfTheOrigin) {
   }
 }
 
+TEST(DispatchWithoutWindows, WindowCommandsStillAnswerNull) {
+  desktop::fake::Shell shell;
+  desktop::AppBuilder builder;
+  builder.on_page_command(dispatch_page_command);
+  // Only a window to call from: neither "main" nor "quick" exists.
+  builder.setup([](const desktop::AppHandle& app) -> Status {
+    auto caller = desktop::WindowBuilder(app, "caller", desktop::WebviewUrl::app("index.html")).build();
+    if (!caller) return caller.error();
+    return {};
+  });
+  ASSERT_TRUE(shell.build(std::move(builder), shell.context()).ok());
+  shell.start();
+  shell.clear_ops();
+  for (const char* command : {"show_main", "show_quick", "hide_quick"}) {
+    EXPECT_EQ(shell.invoke("caller", command, Json{{"path", "/app"}}), ok()) << command;
+  }
+  EXPECT_TRUE(shell.ops().empty());
+}
+
 TEST_F(Dispatch, QuickWindowCommands) {
   EXPECT_EQ(call("show_quick"), ok());
   EXPECT_TRUE(shell.window("quick").visible);
