@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/idna.hpp"
+#include "base/win/text.hpp"
 
 namespace lv {
 namespace {
@@ -40,11 +41,9 @@ bool has_deviation_character(std::wstring_view domain) {
 Result<std::string> idna_to_ascii(std::string_view domain) {
   const auto fail = [] { return make_error("invalid international domain name"); };
   if (domain.size() > 0x100000) return fail();
-  const int in_len = static_cast<int>(domain.size());
-  int wide_len = MultiByteToWideChar(CP_UTF8, 0, domain.data(), in_len, nullptr, 0);
-  if (wide_len <= 0) return fail();
-  std::wstring wide(static_cast<std::size_t>(wide_len), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, domain.data(), in_len, wide.data(), wide_len);
+  const std::wstring wide = to_utf16(domain);
+  if (wide.empty()) return fail();
+  const int wide_len = static_cast<int>(wide.size());
   if (has_deviation_character(wide) || !punycode_labels_decode(wide)) return fail();
   int out_len = IdnToAscii(0, wide.data(), wide_len, nullptr, 0);
   if (out_len <= 0) return fail();

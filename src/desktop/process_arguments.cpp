@@ -8,6 +8,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
+
+#include "base/win/text.hpp"
 #endif
 
 namespace lv::desktop::detail {
@@ -19,10 +21,7 @@ std::vector<std::string> process_arguments() {
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!wide) return args;
   for (int i = 0; i < count; ++i) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? static_cast<std::size_t>(n - 1) : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, s.data(), n, nullptr, nullptr);
-    args.push_back(std::move(s));
+    args.push_back(to_utf8(wide[i]));
   }
   LocalFree(wide);
 #else

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/win/text.hpp"
 #include "menu/ui_language.hpp"
 
 namespace lv {
@@ -20,13 +21,7 @@ std::optional<std::string> preferred_ui_language() {
   }
   const std::wstring first(names.data());
   if (first.empty()) return std::nullopt;
-  const int size = WideCharToMultiByte(CP_UTF8, 0, first.data(), static_cast<int>(first.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  if (size <= 0) return std::nullopt;
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, first.data(), static_cast<int>(first.size()), utf8.data(), size, nullptr,
-                      nullptr);
-  return utf8;
+  return to_utf8(first);
 }
 
 }  // namespace lv

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/win/text.hpp"
 #include "native/clipboard.hpp"
 #include "native/win/windows_error.hpp"
 
@@ -62,7 +63,7 @@ lv::Status set_clipboard_bytes(std::uint32_t format, std::span<const std::byte> 
 namespace lv::native {
 
 lv::Result<std::uint32_t> write_clipboard_secret(std::string_view text) {
-  std::wstring wide = win::to_utf16(text);
+  std::wstring wide = to_utf16(text);
   return win::write_clipboard_text(
       std::as_bytes(std::span<const wchar_t>(wide.c_str(), wide.size() + 1)));  // with its zero unit
 }

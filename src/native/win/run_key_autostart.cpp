@@ -1,5 +1,6 @@
 #include "native/win/run_key_autostart.hpp"
 
+#include "base/win/text.hpp"
 #include "native/win/windows_error.hpp"
 
 namespace lv::native::win {

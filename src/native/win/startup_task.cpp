@@ -4,6 +4,7 @@
 
 
 
+#include "base/win/text.hpp"
 #include "native/launch_at_login.hpp"
 #include "native/win/winrt.hpp"
 

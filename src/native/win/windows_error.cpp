@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/win/text.hpp"
 #include "native/win/restricted_error_info.hpp"
 
 namespace lv::native::win {
@@ -16,26 +17,6 @@ struct Bstr {
   bool empty() const { return value == nullptr || SysStringLen(value) == 0; }
   std::wstring text() const { return value ? std::wstring(value, SysStringLen(value)) : std::wstring(); }
 };
-
-std::wstring system_message(HRESULT code) {
-  DWORD id = static_cast<DWORD>(code);
-  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  HMODULE ntdll = nullptr;
-  if ((id & FACILITY_NT_BIT) != 0) {
-    // An NTSTATUS folded into an HRESULT: its text lives among ntdll's messages.
-    id &= ~static_cast<DWORD>(FACILITY_NT_BIT);
-    ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
-  }
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(flags, ntdll, id, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-  std::wstring message;
-  if (buffer != nullptr) {
-    message.assign(buffer, length);
-    LocalFree(buffer);
-  }
-  return message;
-}
 
 std::wstring error_info_message(IErrorInfo* info) {
   ComPtr<RestrictedErrorInfo> restricted;
@@ -53,7 +34,10 @@ std::wstring error_info_message(IErrorInfo* info) {
   return {};
 }
 
-bool is_trailing_space(wchar_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r'))) text.pop_back();
+  return text;
+}
 
 }  // namespace
 
@@ -70,41 +54,12 @@ WindowsError com_error(HRESULT code) {
 }
 
 std::string windows_error_text(const WindowsError& error) {
-  std::wstring message = error.info ? error_info_message(error.info.Get()) : system_message(error.code);
-  while (!message.empty() && is_trailing_space(message.back())) message.pop_back();
+  std::string message =
+      error.info ? trimmed(to_utf8(error_info_message(error.info.Get()))) : system_message(static_cast<DWORD>(error.code));
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<DWORD>(error.code)));
   if (message.empty()) return code;
-  return to_utf8(message) + " (" + code + ")";
-}
-
-std::string to_utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                       nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring to_utf16(std::string_view text) {
-  // The conversion functions count in int: longer texts go through in pieces
-  // cut before a UTF-8 lead byte, so no character is split.
-  constexpr std::size_t kPiece = 1u << 30;
-  std::wstring out;
-  while (!text.empty()) {
-    std::size_t take = text.size();
-    if (take > kPiece) {
-      take = kPiece;
-      for (int back = 0; back < 3 && (static_cast<unsigned char>(text[take]) & 0xC0) == 0x80; ++back) --take;
-    }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(take), nullptr, 0);
-    const std::size_t at = out.size();
-    out.resize(at + static_cast<std::size_t>(size));
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(take), out.data() + at, size);
-    text.remove_prefix(take);
-  }
-  return out;
+  return message + " (" + code + ")";
 }
 
 }  // namespace lv::native::win

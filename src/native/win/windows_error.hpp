@@ -49,8 +49,4 @@ class WinResult {
 
 using WinStatus = WinResult<std::monostate>;
 
-// UTF-16 to UTF-8 and back; invalid sequences become U+FFFD.
-std::string to_utf8(std::wstring_view text);
-std::wstring to_utf16(std::string_view text);
-
 }  // namespace lv::native::win

@@ -4,9 +4,10 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 
 #include "updater/installer_start.hpp"
-#include "updater/win/system_message.hpp"
+#include "base/win/text.hpp"
 
 namespace lv::updater {
 namespace {
@@ -37,7 +38,9 @@ Status start_installer(const std::filesystem::path& installer, InstallerKind kin
   DWORD code = GetLastError();
   // ShellExecuteW's own small codes stand for the matching Win32 errors.
   if (code == 0) code = static_cast<DWORD>(value);
-  return make_error(system_message(code));
+  std::string text = system_message(code);
+  if (text.empty()) text = "error " + std::to_string(code);
+  return make_error(std::move(text));
 }
 
 }  // namespace lv::updater

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "updater/win/system_message.hpp"
+#include "base/win/text.hpp"
 
 namespace lv::updater {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "updater/win/system_message.hpp"
+#include "base/win/text.hpp"
 
 namespace lv::updater {
 namespace {

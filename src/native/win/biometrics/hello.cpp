@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/win/text.hpp"
+
 namespace lv::native::win {
 namespace {
 
