@@ -29,8 +29,9 @@ import harness  # noqa: E402
 
 def _commands_scenarios():
     """The sign-in steps of the page commands' scenarios, reused as they are."""
-    spec = importlib.util.spec_from_file_location(
-        "command_scenarios", os.path.join(HERE, "..", "commands", "scenarios.py"))
+    folder = os.path.join(HERE, "..", "commands")
+    sys.path.insert(0, folder)
+    spec = importlib.util.spec_from_file_location("command_scenarios", os.path.join(folder, "scenarios.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
@@ -66,8 +67,9 @@ def entry_keys(path):
 # -- without a display ----------------------------------------------------------
 
 def install_registers_and_uninstall_removes(build, root):
-    """Into ~/.local of a home whose path has a blank, as many homes do."""
-    home = os.path.join(root, "Ana Pérez")
+    """Into ~/.local, where xdg-utils' own lookup finds it. (That lookup can't
+    read a quoted Exec=; a home with a blank is the GIO scenario's.)"""
+    home = os.path.join(root, "ana")
     env = {"PATH": os.environ["PATH"], "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
            "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_DATA_DIRS": "/usr/share",
            "XDG_CURRENT_DESKTOP": "X-Generic"}
@@ -93,7 +95,7 @@ def install_registers_and_uninstall_removes(build, root):
     keys = entry_keys(entry)
     assert (keys["Type"], keys["Name"], keys["Icon"], keys["MimeType"]) == (
         "Application", "Larkvault", ICON, SCHEME + ";"), keys
-    assert keys["Exec"] == f'"{program}" %u', keys["Exec"]
+    assert keys["Exec"] == f"{program} %u", keys["Exec"]
     assert query_default(env) == ENTRY
     with open(os.path.join(prefix, "share", "applications", "mimeinfo.cache")) as f:
         assert f"{SCHEME}={ENTRY};" in f.read().splitlines()
@@ -116,7 +118,6 @@ def sign_in_returns_through(s, build, opener, prefix=None):
     `opener` open the browser's return link: it lands on the sign-in path."""
     commands = _commands_scenarios()
     install_user(s.env, build, *(["--prefix", prefix] if prefix else []))
-    assert query_default(s.env) == ENTRY
     s.program = os.path.join(prefix or os.path.join(s.home, ".local"), "bin", "larkvault")
     web, main = commands.start(s)
     count = len(s.opened())
@@ -139,6 +140,7 @@ def sign_in_returns_through(s, build, opener, prefix=None):
 
 def xdg_open_hands_the_link_to_the_running_instance(s, build):
     sign_in_returns_through(s, build, ["xdg-open"])
+    assert query_default(s.env) == ENTRY
 
 
 def gio_open_through_a_prefix_with_blanks(s, build):
@@ -149,6 +151,8 @@ def gio_open_through_a_prefix_with_blanks(s, build):
     # No session bus: GIO would otherwise start one for the launch.
     s.env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
     sign_in_returns_through(s, build, ["gio", "open"], prefix=prefix)
+    default = s.x("gio", "mime", SCHEME).splitlines()[0]  # its wording is translated; the entry ends it
+    assert default.split()[-1] == ENTRY, default
 
 
 HEADLESS = {f.__name__: f for f in [install_registers_and_uninstall_removes]}
