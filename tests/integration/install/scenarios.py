@@ -118,7 +118,8 @@ def sign_in_returns_through(s, build, opener, prefix=None):
     `opener` open the browser's return link: it lands on the sign-in path."""
     commands = _commands_scenarios()
     install_user(s.env, build, *(["--prefix", prefix] if prefix else []))
-    s.program = os.path.join(prefix or os.path.join(s.home, ".local"), "bin", "larkvault")
+    prefix = prefix or os.path.join(s.home, ".local")
+    s.program = os.path.join(prefix, "bin", "larkvault")
     web, main = commands.start(s)
     count = len(s.opened())
     assert web.invoke(main, "start_oauth", {"provider": "google"}) == (True, None)
@@ -134,7 +135,10 @@ def sign_in_returns_through(s, build, opener, prefix=None):
     ok, verifier = web.invoke(landing, "take_oauth_verifier")
     assert ok and commands.challenge_of(verifier) == challenge, (verifier, challenge)
     assert s.app.poll() is None, "the running instance ended"
-    s.wait_window("main", True)
+    # Docks match the program's windows to the entry by their class.
+    wm_class = s.x("xprop", "-id", s.wait_window("main", True)["id"], "WM_CLASS")
+    entry = entry_keys(os.path.join(prefix, "share", "applications", ENTRY))
+    assert wm_class.strip().endswith(f'"{entry["StartupWMClass"]}"'), (wm_class, entry)
     s.screenshot("landing")
 
 
