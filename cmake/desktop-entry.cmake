@@ -4,6 +4,7 @@
 # never into what it says.
 #   LV_ENTRY_NAME      the entry's file name
 #   LV_PRODUCT_NAME, LV_ICON_NAME, LV_DEEP_LINK_SCHEME  what it says
+#   LV_PROGRAM         the program's file name
 #   LV_BINDIR, LV_DATADIR  relative to the prefix, or absolute
 
 function(lv_install_path dir out)
@@ -36,7 +37,7 @@ endfunction()
 
 lv_install_path("${LV_BINDIR}" _bindir)
 lv_install_path("${LV_DATADIR}" _datadir)
-lv_exec_argument("${_bindir}/larkvault" LV_EXEC)
+lv_exec_argument("${_bindir}/${LV_PROGRAM}" LV_EXEC)
 set(_entry "$ENV{DESTDIR}${_datadir}/applications/${LV_ENTRY_NAME}")
 message(STATUS "Installing: ${_entry}")
 configure_file("${CMAKE_CURRENT_LIST_DIR}/../icons/larkvault.desktop.in" "${_entry}" @ONLY)

@@ -38,6 +38,7 @@ install(CODE "
   set(LV_PRODUCT_NAME [[${LARKVAULT_PRODUCT_NAME}]])
   set(LV_ICON_NAME [[${LARKVAULT_ICON_NAME}]])
   set(LV_DEEP_LINK_SCHEME [[${LARKVAULT_DEEP_LINK_SCHEME}]])
+  set(LV_PROGRAM [[$<TARGET_FILE_NAME:larkvault>]])
   set(LV_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
   set(LV_DATADIR [[${CMAKE_INSTALL_DATADIR}]])
   include([[${PROJECT_SOURCE_DIR}/cmake/desktop-entry.cmake]])")
