@@ -157,6 +157,9 @@ def gio_open_through_a_prefix_with_blanks(s, build):
     sign_in_returns_through(s, build, ["gio", "open"], prefix=prefix)
     default = s.x("gio", "mime", SCHEME).splitlines()[0]  # its wording is translated; the entry ends it
     assert default.split()[-1] == ENTRY, default
+    install_user(s.env, build, "--prefix", prefix, "--uninstall")
+    assert files_under(prefix) - {"share/applications/mimeinfo.cache"} == set(), files_under(prefix)
+    assert ENTRY not in s.x("gio", "mime", SCHEME), s.x("gio", "mime", SCHEME)
 
 
 HEADLESS = {f.__name__: f for f in [install_registers_and_uninstall_removes]}
