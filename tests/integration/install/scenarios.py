@@ -48,8 +48,11 @@ def query_default(env):
                           capture_output=True, text=True, check=True).stdout.strip()
 
 
-def files_under(root):
-    return {os.path.relpath(os.path.join(d, f), root) for d, _, names in os.walk(root) for f in names}
+def installed_under(prefix):
+    """The files under `prefix`, but the applications folder's cache that
+    registering writes (it stays, as the cache of that folder)."""
+    found = {os.path.relpath(os.path.join(d, f), prefix) for d, _, names in os.walk(prefix) for f in names}
+    return found - {"share/applications/mimeinfo.cache"}
 
 
 def png_size(path):
@@ -82,7 +85,7 @@ def install_registers_and_uninstall_removes(build, root):
 
     install_user(env, build)
     # The install's own files and nothing else: no autostart entry either.
-    assert files_under(prefix) - {"share/applications/mimeinfo.cache"} == INSTALLED, files_under(prefix)
+    assert installed_under(prefix) == INSTALLED, installed_under(prefix)
     assert not os.path.exists(os.path.join(env["XDG_CONFIG_HOME"], "autostart"))
     for size, edge in ICON_SIZES.items():
         assert png_size(os.path.join(prefix, f"share/icons/hicolor/{size}/apps/{ICON}.png")) == (edge, edge), size
@@ -105,7 +108,7 @@ def install_registers_and_uninstall_removes(build, root):
         assert f.read().count(SCHEME + "=") == 1
 
     install_user(env, build, "--uninstall")
-    assert files_under(prefix) - {"share/applications/mimeinfo.cache"} == set(), files_under(prefix)
+    assert installed_under(prefix) == set(), installed_under(prefix)
     assert query_default(env) == ""
     with open(mimeapps) as f:
         assert "x-scheme-handler/https=browser.desktop" in f.read().splitlines()
@@ -158,7 +161,7 @@ def gio_open_through_a_prefix_with_blanks(s, build):
     default = s.x("gio", "mime", SCHEME).splitlines()[0]  # its wording is translated; the entry ends it
     assert default.split()[-1] == ENTRY, default
     install_user(s.env, build, "--prefix", prefix, "--uninstall")
-    assert files_under(prefix) - {"share/applications/mimeinfo.cache"} == set(), files_under(prefix)
+    assert installed_under(prefix) == set(), installed_under(prefix)
     assert ENTRY not in s.x("gio", "mime", SCHEME), s.x("gio", "mime", SCHEME)
 
 
