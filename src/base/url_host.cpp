@@ -231,11 +231,31 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
   return out;
 }
 
-Result<Host> parse_opaque_host(std::string_view input) {
+Result<HostKind> append_opaque_host(std::string& out, std::string_view input) {
   for (char c : input) {
     if (is_forbidden_host_byte(static_cast<unsigned char>(c))) return make_error(kInvalidDomainChar);
   }
-  return Host{HostKind::opaque, percent_encode(input, EncodeSet::c0_control)};
+  percent_encode_append(out, input, EncodeSet::c0_control);
+  return HostKind::opaque;
+}
+
+// Printable ASCII with nothing to decode and nothing forbidden: what almost
+// every domain is. Such a domain's ASCII form is its lower-case form.
+bool is_plain_domain(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || is_forbidden_domain_byte(b)) return false;
+  }
+  return true;
+}
+
+void append_lower(std::string& out, std::string_view s) {
+  const std::size_t start = out.size();
+  out += s;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  }
 }
 
 bool is_ascii(std::string_view s) {
@@ -253,10 +273,7 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
     // An ASCII domain comes out of ToASCII lower-cased or, when it holds a
     // label ToASCII rejects (such as bad Punycode), is kept lower-cased as
     // written; either way the result is its lower-case form.
-    result.assign(domain);
-    for (char& c : result) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    append_lower(result, domain);
   } else {
     auto converted = idna_to_ascii(domain);
     if (!converted) return converted.error();
@@ -269,24 +286,40 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
   return result;
 }
 
-Result<Host> parse_host(std::string_view input, bool opaque) {
+Result<HostKind> append_host(std::string& out, std::string_view input, bool opaque) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return make_error(kInvalidIpv6);
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return address.error();
-    return Host{HostKind::ipv6, serialize_ipv6(*address)};
+    out += serialize_ipv6(*address);
+    return HostKind::ipv6;
   }
-  if (opaque) return parse_opaque_host(input);
-  std::string decoded = percent_decode(input);
-  if (!is_valid_utf8(decoded)) decoded = utf8_repair(decoded);
-  auto ascii = domain_to_ascii(decoded);
-  if (!ascii) return ascii.error();
-  if (ends_in_a_number(*ascii)) {
-    auto address = parse_ipv4(*ascii);
-    if (!address) return address.error();
-    return Host{HostKind::ipv4, serialize_ipv4(*address)};
+  if (opaque) return append_opaque_host(out, input);
+  const std::size_t start = out.size();
+  if (is_plain_domain(input)) {
+    // What the general path below gives for it, without its copies.
+    append_lower(out, input);
+  } else {
+    std::string decoded = percent_decode(input);
+    if (!is_valid_utf8(decoded)) decoded = utf8_repair(decoded);
+    auto ascii = domain_to_ascii(decoded);
+    if (!ascii) return ascii.error();
+    out += *ascii;
   }
-  return Host{HostKind::domain, std::move(*ascii)};
+  if (!ends_in_a_number(std::string_view(out).substr(start))) return HostKind::domain;
+  auto address = parse_ipv4(std::string_view(out).substr(start));
+  if (!address) return address.error();
+  out.resize(start);
+  out += serialize_ipv4(*address);
+  return HostKind::ipv4;
+}
+
+Result<Host> parse_host(std::string_view input, bool opaque) {
+  Host host;
+  auto kind = append_host(host.text, input, opaque);
+  if (!kind) return kind.error();
+  host.kind = *kind;
+  return host;
 }
 
 }  // namespace lv::url_detail
