@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "base/percent_encoding.hpp"
@@ -51,6 +52,7 @@ enum Stop : std::uint8_t {
   kStopAuthority = 1,         // "/", "?", "#"
   kStopSpecialAuthority = 2,  // the same and "\"
   kStopOpaquePath = 4,        // "?", "#"
+  kHostMark = 8,              // ":", "[", "]": a port, or brackets around an IPv6 address
   kStopFileHost = kStopSpecialAuthority,
 };
 
@@ -59,6 +61,7 @@ constexpr std::array<std::uint8_t, 256> make_stops() {
   for (unsigned char c : {'/', '?', '#'}) t[c] |= kStopAuthority | kStopSpecialAuthority;
   t['\\'] |= kStopSpecialAuthority;
   for (unsigned char c : {'?', '#'}) t[c] |= kStopOpaquePath;
+  for (unsigned char c : {':', '[', ']'}) t[c] |= kHostMark;
   return t;
 }
 constexpr std::array<std::uint8_t, 256> kStops = make_stops();
@@ -266,19 +269,35 @@ struct UrlBuilder {
 
 namespace {
 
+// Whether any of the 8 bytes of `word` is a C0 control or above 0x7F, the
+// bytes that may need work; a word without either is skipped whole.
+bool has_control_or_non_ascii(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  return ((word - kOnes * 0x20) | word) & kHighs;
+}
+
 // Strips leading and trailing C0 controls and spaces, drops every tab and
-// newline, and repairs malformed UTF-8. One pass over the bytes tells whether
-// either is needed; most inputs need neither and are used as they are.
+// newline, and repairs malformed UTF-8. One pass over the bytes, a word at a
+// time, tells whether either is needed; most inputs need neither and are used
+// as they are.
 std::string_view clean_input(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   bool has_tab_or_newline = false;
   bool has_non_ascii = false;
-  for (char ch : input) {
-    auto b = static_cast<unsigned char>(ch);
+  auto check = [&](unsigned char b) {
     has_tab_or_newline |= b == '\t' || b == '\n' || b == '\r';
     has_non_ascii |= b >= 0x80;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, input.data() + i, 8);
+    if (!has_control_or_non_ascii(word)) continue;
+    for (std::size_t k = i; k < i + 8; ++k) check(static_cast<unsigned char>(input[k]));
   }
+  for (; i < input.size(); ++i) check(static_cast<unsigned char>(input[i]));
   const bool valid = !has_non_ascii || is_valid_utf8(input);
   if (!has_tab_or_newline && valid) return input;
   storage = valid ? std::string(input) : utf8_repair(input);
@@ -443,9 +462,11 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
         std::size_t end = p;
         bool inside_brackets = false;
         for (; end < n; ++end) {
+          const std::uint8_t kind = kStops[static_cast<unsigned char>(input[end])] & (stop | kHostMark);
+          if (kind == 0) continue;
+          if (kind & stop) break;
           const char ch = input[end];
           if (ch == ':' && !inside_brackets) break;
-          if (kStops[static_cast<unsigned char>(ch)] & stop) break;
           if (ch == '[') inside_brackets = true;
           if (ch == ']') inside_brackets = false;
         }

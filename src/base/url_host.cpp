@@ -1,5 +1,6 @@
 #include "base/url_host.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -21,7 +22,7 @@ int hex_digit(char c) {
   return -1;
 }
 
-bool is_forbidden_host_byte(unsigned char c) {
+constexpr bool is_forbidden_host_byte(unsigned char c) {
   switch (c) {
     case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
     case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
@@ -31,7 +32,7 @@ bool is_forbidden_host_byte(unsigned char c) {
   }
 }
 
-bool is_forbidden_domain_byte(unsigned char c) {
+constexpr bool is_forbidden_domain_byte(unsigned char c) {
   return is_forbidden_host_byte(c) || c < 0x20 || c == '%' || c == 0x7F;
 }
 
@@ -240,22 +241,31 @@ Result<HostKind> append_opaque_host(std::string& out, std::string_view input) {
 }
 
 // Printable ASCII with nothing to decode and nothing forbidden: what almost
-// every domain is. Such a domain's ASCII form is its lower-case form.
-bool is_plain_domain(std::string_view s) {
+// every domain is made of. Such a domain's ASCII form is its lower-case form.
+constexpr std::array<bool, 256> make_plain_domain_bytes() {
+  std::array<bool, 256> t{};
+  for (unsigned c = 0x21; c < 0x7F; ++c) t[c] = !is_forbidden_domain_byte(static_cast<unsigned char>(c));
+  return t;
+}
+constexpr std::array<bool, 256> kPlainDomainByte = make_plain_domain_bytes();
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Appends the lower-case form of a plain domain; false, with `out` as it was,
+// for any other text.
+bool append_plain_domain(std::string& out, std::string_view s) {
   if (s.empty()) return false;
+  const std::size_t start = out.size();
+  out.resize(start + s.size());
+  char* to = out.data() + start;
   for (char c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 || is_forbidden_domain_byte(b)) return false;
+    if (!kPlainDomainByte[static_cast<unsigned char>(c)]) {
+      out.resize(start);
+      return false;
+    }
+    *to++ = ascii_lower(c);
   }
   return true;
-}
-
-void append_lower(std::string& out, std::string_view s) {
-  const std::size_t start = out.size();
-  out += s;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-  }
 }
 
 bool is_ascii(std::string_view s) {
@@ -273,7 +283,8 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
     // An ASCII domain comes out of ToASCII lower-cased or, when it holds a
     // label ToASCII rejects (such as bad Punycode), is kept lower-cased as
     // written; either way the result is its lower-case form.
-    append_lower(result, domain);
+    result.resize(domain.size());
+    std::transform(domain.begin(), domain.end(), result.begin(), ascii_lower);
   } else {
     auto converted = idna_to_ascii(domain);
     if (!converted) return converted.error();
@@ -296,10 +307,9 @@ Result<HostKind> append_host(std::string& out, std::string_view input, bool opaq
   }
   if (opaque) return append_opaque_host(out, input);
   const std::size_t start = out.size();
-  if (is_plain_domain(input)) {
-    // What the general path below gives for it, without its copies.
-    append_lower(out, input);
-  } else {
+  // A plain domain comes out of the general path below as it does here,
+  // without the copies.
+  if (!append_plain_domain(out, input)) {
     std::string decoded = percent_decode(input);
     if (!is_valid_utf8(decoded)) decoded = utf8_repair(decoded);
     auto ascii = domain_to_ascii(decoded);
