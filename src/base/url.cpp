@@ -53,6 +53,7 @@ enum Stop : std::uint8_t {
   kStopSpecialAuthority = 2,  // the same and "\"
   kStopOpaquePath = 4,        // "?", "#"
   kHostMark = 8,              // ":", "[", "]": a port, or brackets around an IPv6 address
+  kAt = 16,                   // "@", which ends userinfo
   kStopFileHost = kStopSpecialAuthority,
 };
 
@@ -62,6 +63,7 @@ constexpr std::array<std::uint8_t, 256> make_stops() {
   t['\\'] |= kStopSpecialAuthority;
   for (unsigned char c : {'?', '#'}) t[c] |= kStopOpaquePath;
   for (unsigned char c : {':', '[', ']'}) t[c] |= kHostMark;
+  t['@'] |= kAt;
   return t;
 }
 constexpr std::array<std::uint8_t, 256> kStops = make_stops();
@@ -125,8 +127,8 @@ struct UrlBuilder {
   // authority until one is written.
   void start(std::string_view scheme) {
     std::string& h = out();
-    h.resize(scheme.size());
-    std::transform(scheme.begin(), scheme.end(), h.begin(), to_lower);
+    h.assign(scheme);
+    for (char& ch : h) ch = to_lower(ch);
     url.special_ = is_special_scheme(h);
     file = h == "file";
     url.scheme_end_ = pos();
@@ -297,7 +299,7 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
     if (!has_control_or_non_ascii(word)) continue;
     for (std::size_t k = i; k < i + 8; ++k) check(static_cast<unsigned char>(input[k]));
   }
-  for (; i < input.size(); ++i) check(static_cast<unsigned char>(input[i]));
+  for (; i < input.size(); ++i) check(static_cast<unsigned char>(input[i]));  // at most 7
   const bool valid = !has_non_ascii || is_valid_utf8(input);
   if (!has_tab_or_newline && valid) return input;
   storage = valid ? std::string(input) : utf8_repair(input);
@@ -442,10 +444,17 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
       case State::authority: {
         // Everything before the authority's last "@" is userinfo; an earlier
         // "@" belongs to it and is percent-encoded there.
-        const std::size_t end = find_stop(input, p, b.special() ? kStopSpecialAuthority : kStopAuthority);
+        const std::uint8_t stop = b.special() ? kStopSpecialAuthority : kStopAuthority;
+        std::size_t end = p;
+        std::size_t at = std::string_view::npos;
+        for (; end < n; ++end) {
+          const std::uint8_t kind = kStops[static_cast<unsigned char>(input[end])] & (stop | kAt);
+          if (kind & stop) break;
+          if (kind) at = end - p;
+        }
         const std::string_view authority = input.substr(p, end - p);
         b.start_authority();
-        if (std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        if (at != std::string_view::npos) {
           const std::string_view userinfo = authority.substr(0, at);
           const std::size_t colon = userinfo.find(':');
           b.append_userinfo(userinfo.substr(0, colon),
