@@ -46,21 +46,20 @@ bool is_double_dot(std::string_view s) {
          equals_ignore_case(s, "%2e%2e");
 }
 
-// The bytes that end a part of the input, one bit per kind of part, so each
-// part is found with one table lookup per byte.
+// The bytes the parser looks for when it reads a run of the input, one bit
+// per kind of run, so that each byte costs one table lookup.
 enum Stop : std::uint8_t {
-  kStopAuthority = 1,         // "/", "?", "#"
-  kStopSpecialAuthority = 2,  // the same and "\"
-  kStopOpaquePath = 4,        // "?", "#"
-  kHostMark = 8,              // ":", "[", "]": a port, or brackets around an IPv6 address
-  kAt = 16,                   // "@", which ends userinfo
-  kStopFileHost = kStopSpecialAuthority,
+  kStopPart = 1,         // "/", "?", "#": end an authority, host, port or path segment
+  kStopSpecialPart = 2,  // the same and "\", in URLs of special schemes
+  kStopOpaquePath = 4,   // "?", "#"
+  kHostMark = 8,         // ":", "[", "]": a port, or brackets around an IPv6 address
+  kAt = 16,              // "@", which ends userinfo
 };
 
 constexpr std::array<std::uint8_t, 256> make_stops() {
   std::array<std::uint8_t, 256> t{};
-  for (unsigned char c : {'/', '?', '#'}) t[c] |= kStopAuthority | kStopSpecialAuthority;
-  t['\\'] |= kStopSpecialAuthority;
+  for (unsigned char c : {'/', '?', '#'}) t[c] |= kStopPart | kStopSpecialPart;
+  t['\\'] |= kStopSpecialPart;
   for (unsigned char c : {'?', '#'}) t[c] |= kStopOpaquePath;
   for (unsigned char c : {':', '[', ']'}) t[c] |= kHostMark;
   t['@'] |= kAt;
@@ -68,10 +67,12 @@ constexpr std::array<std::uint8_t, 256> make_stops() {
 }
 constexpr std::array<std::uint8_t, 256> kStops = make_stops();
 
-// The position of the first byte of `input` at or after `from` that ends a
-// part of kind `stop`, or the input's size.
+std::uint8_t stops_of(char c) { return kStops[static_cast<unsigned char>(c)]; }
+
+// The position of the first byte of `input` at or after `from` that is one
+// of `stop`, or the input's size.
 std::size_t find_stop(std::string_view input, std::size_t from, std::uint8_t stop) {
-  while (from < input.size() && !(kStops[static_cast<unsigned char>(input[from])] & stop)) ++from;
+  while (from < input.size() && !(stops_of(input[from]) & stop)) ++from;
   return from;
 }
 
@@ -121,6 +122,8 @@ struct UrlBuilder {
   std::string& out() { return url.href_; }
   std::uint32_t pos() const { return static_cast<std::uint32_t>(url.href_.size()); }
   bool special() const { return url.special_; }
+  // What ends a host, port or path segment: "\\" too in special URLs.
+  std::uint8_t part_stops() const { return special() ? kStopSpecialPart : kStopPart; }
   std::string_view path() const { return std::string_view(url.href_).substr(url.path_start_); }
 
   // The scheme (already lower case in `scheme`, or lowered here) and ":"; no
@@ -444,11 +447,11 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
       case State::authority: {
         // Everything before the authority's last "@" is userinfo; an earlier
         // "@" belongs to it and is percent-encoded there.
-        const std::uint8_t stop = b.special() ? kStopSpecialAuthority : kStopAuthority;
+        const std::uint8_t stop = b.part_stops();
         std::size_t end = p;
         std::size_t at = std::string_view::npos;
         for (; end < n; ++end) {
-          const std::uint8_t kind = kStops[static_cast<unsigned char>(input[end])] & (stop | kAt);
+          const std::uint8_t kind = stops_of(input[end]) & (stop | kAt);
           if (kind & stop) break;
           if (kind) at = end - p;
         }
@@ -467,11 +470,11 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
       }
 
       case State::host: {
-        const std::uint8_t stop = b.special() ? kStopSpecialAuthority : kStopAuthority;
+        const std::uint8_t stop = b.part_stops();
         std::size_t end = p;
         bool inside_brackets = false;
         for (; end < n; ++end) {
-          const std::uint8_t kind = kStops[static_cast<unsigned char>(input[end])] & (stop | kHostMark);
+          const std::uint8_t kind = stops_of(input[end]) & (stop | kHostMark);
           if (kind == 0) continue;
           if (kind & stop) break;
           const char ch = input[end];
@@ -495,10 +498,7 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
           // Saturates well above 65535, so long runs of digits cannot overflow.
           value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(input[end] - '0'), 1000000);
         }
-        if (end < n && !(kStops[static_cast<unsigned char>(input[end])] &
-                         (b.special() ? kStopSpecialAuthority : kStopAuthority))) {
-          return make_error(kInvalidPort);
-        }
+        if (end < n && !(stops_of(input[end]) & b.part_stops())) return make_error(kInvalidPort);
         if (end > p) {
           if (value > 65535) return make_error(kInvalidPort);
           auto def = default_port(b.url.scheme());
@@ -569,7 +569,7 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
         break;
 
       case State::file_host: {
-        const std::size_t end = find_stop(input, p, kStopFileHost);
+        const std::size_t end = find_stop(input, p, kStopSpecialPart);
         const std::string_view host = input.substr(p, end - p);
         if (is_windows_drive_letter(host)) {
           // Not a host but the path's first segment, read again as such.
@@ -614,7 +614,7 @@ Result<Url> parse_url(std::string_view raw_input, const Url* base) {
         // One segment up to the next "/" (or "\"), "?", "#" or the end. Percent-
         // encoding leaves the dots and "%2e" of a dot segment as they are, so
         // the segment is checked as written.
-        const std::size_t end = find_stop(input, p, b.special() ? kStopSpecialAuthority : kStopAuthority);
+        const std::size_t end = find_stop(input, p, b.part_stops());
         const std::string_view segment = input.substr(p, end - p);
         const int stop = byte_at(end);
         const bool slash = stop == '/' || (b.special() && stop == '\\');
