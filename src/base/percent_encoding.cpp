@@ -51,10 +51,14 @@ bool in_encode_set(unsigned char byte, EncodeSet set) { return (kTable[byte] >> 
 // Runs of bytes that stay as they are are appended whole; most text is one run.
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set, bool space_as_plus) {
   const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
+  auto encoded = [&](std::size_t i) { return kTable[static_cast<unsigned char>(text[i])] & bit; };
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // Four bytes at once while none needs encoding.
+    while (i + 4 <= text.size() && !(encoded(i) | encoded(i + 1) | encoded(i + 2) | encoded(i + 3))) i += 4;
+    if (i == text.size()) break;
+    if (!encoded(i)) continue;
     auto b = static_cast<unsigned char>(text[i]);
-    if (!(kTable[b] & bit)) continue;
     out.append(text.data() + run, i - run);
     run = i + 1;
     if (space_as_plus && b == ' ') {

@@ -72,7 +72,9 @@ std::uint8_t stops_of(char c) { return kStops[static_cast<unsigned char>(c)]; }
 // The position of the first byte of `input` at or after `from` that is one
 // of `stop`, or the input's size.
 std::size_t find_stop(std::string_view input, std::size_t from, std::uint8_t stop) {
-  while (from < input.size() && !(stops_of(input[from]) & stop)) ++from;
+  auto at = [&](std::size_t i) { return stops_of(input[i]) & stop; };
+  while (from + 4 <= input.size() && !(at(from) | at(from + 1) | at(from + 2) | at(from + 3))) from += 4;
+  while (from < input.size() && !at(from)) ++from;
   return from;
 }
 
