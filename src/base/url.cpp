@@ -126,10 +126,10 @@ struct UrlBuilder {
   bool special() const { return url.special_; }
   // What ends a host, port or path segment: "\\" too in special URLs.
   std::uint8_t part_stops() const { return special() ? kStopSpecialPart : kStopPart; }
+  // The path while it is being written, the href's tail.
   std::string_view path() const { return std::string_view(url.href_).substr(url.path_start_); }
 
-  // The scheme (already lower case in `scheme`, or lowered here) and ":"; no
-  // authority until one is written.
+  // The scheme, lower-cased, and ":"; no authority until one is written.
   void start(std::string_view scheme) {
     std::string& h = out();
     h.assign(scheme);
@@ -263,7 +263,7 @@ struct UrlBuilder {
       if (!url.has_query_) url.query_start_ = pos();
     }
     // A path starting with "//" would read back as an authority.
-    if (!url.has_host_ && !url.opaque_path_ && path().starts_with("//")) {
+    if (!url.has_host_ && !url.opaque_path_ && url.path().starts_with("//")) {
       out().insert(url.path_start_, "/.");
       url.path_start_ += 2;
       url.query_start_ += 2;
