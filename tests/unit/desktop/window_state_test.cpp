@@ -35,6 +35,25 @@ TEST(WindowStateFile, RoundTripsAndSkipsMalformedEntries) {
 }
 
 
+#ifndef _WIN32
+// A link planted where the file's temporary copy used to go is not written through.
+TEST(WindowStateFile, WritingNeverFollowsALinkBesideTheFile) {
+  auto dir = unique_dir("lv-window-state-link");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/victim") << "keep";
+  std::filesystem::create_symlink(dir + "/victim", dir + "/.window-state.json.tmp");
+  detail::WindowStates states{{"main", {{1200, 800}, {10, 20}, false, true, true, false}}};
+  ASSERT_TRUE(detail::write_window_states(dir + "/.window-state.json", states).ok());
+  EXPECT_EQ(detail::read_window_states(dir + "/.window-state.json"), states);
+  std::ifstream victim(dir + "/victim");
+  std::string kept;
+  victim >> kept;
+  EXPECT_EQ(kept, "keep");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+#endif
+
 TEST(WindowState, SavedAtLoopEndAndRestoredExceptForDeniedWindows) {
   auto dir = unique_dir("lv-window-state");
   SavedWindowState main_state{{1000, 700}, {30, 40}, false, true, true, false};
