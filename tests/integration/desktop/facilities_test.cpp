@@ -107,6 +107,15 @@ std::string error_output(Probe& p) {
   return out;
 }
 
+// A second launch with `arg` ends with 0 and its arguments reach `first`.
+void expect_handed_over(const Xvfb& x, const Sandbox& sandbox, Probe& first, const std::string& arg) {
+  Probe second(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", arg});
+  EXPECT_EQ(second.wait(20s), 0);
+  auto args = first.expect("second-launch ", 10s);
+  ASSERT_TRUE(args);
+  EXPECT_EQ(Json::parse(*args).back(), arg);
+}
+
 TEST(SingleInstance, AConnectionThatSaysNothingDoesNotHoldUpASecondLaunch) {
   Xvfb x;
   Sandbox sandbox;
@@ -114,11 +123,7 @@ TEST(SingleInstance, AConnectionThatSaysNothingDoesNotHoldUpASecondLaunch) {
   ASSERT_TRUE(first.expect("ready"));
   RawInstanceSocket silent(sandbox, false);
   ASSERT_TRUE(silent.ok());
-  Probe second(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", "after-silent"});
-  EXPECT_EQ(second.wait(20s), 0);
-  auto args = first.expect("second-launch ", 10s);
-  ASSERT_TRUE(args);
-  EXPECT_EQ(Json::parse(*args).back(), "after-silent");
+  expect_handed_over(x, sandbox, first, "after-silent");
 }
 
 TEST(SingleInstance, ALaunchTooLargeToHandOverIsRefusedOnStandardErrorAndEndsWithZero) {
@@ -134,11 +139,7 @@ TEST(SingleInstance, ALaunchTooLargeToHandOverIsRefusedOnStandardErrorAndEndsWit
                                       "are longer than 1048576 bytes\n"),
             std::string::npos);
   // A later launch is served as before.
-  Probe third(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", "third"});
-  EXPECT_EQ(third.wait(20s), 0);
-  auto handed = first.expect("second-launch ", 10s);
-  ASSERT_TRUE(handed);
-  EXPECT_EQ(Json::parse(*handed).back(), "third");
+  expect_handed_over(x, sandbox, first, "third");
 }
 
 TEST(SingleInstance, ASecondLaunchWaitsForASilentInstanceOnlySoLong) {
