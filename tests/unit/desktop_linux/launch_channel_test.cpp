@@ -31,9 +31,11 @@ int listen_at(const std::string& path) {
   return fd;
 }
 
-// A client that connects and then says nothing.
+// A client that connects and then says nothing (nor waits long to hear).
 int idle_client(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  timeval patience{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
   std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
