@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <thread>
 #include <vector>
 
 namespace lv::desktop::gtk {
@@ -163,6 +164,9 @@ void serve_launches(int listener, int stop_fd, const LaunchReceiver& receive, co
     }
     if (fds[1].revents & POLLIN) {
       int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      // Out of descriptors or memory: the connection stays queued; pause
+      // rather than spin on it.
+      if (fd < 0 && !would_block() && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       // Only this user's own launches may hand us arguments.
       if (fd >= 0 && !same_user(fd)) {
         close(fd);
