@@ -44,7 +44,9 @@ SavedWindowState placed(SavedWindowState state, std::int64_t x, std::int64_t y, 
   const auto to_i32 = [](std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   };
-  const auto to_u32 = [](std::int64_t v) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, UINT32_MAX)); };
+  const auto to_u32 = [](std::int64_t v) {
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, UINT32_MAX));
+  };
   state.position = {to_i32(x), to_i32(y)};
   state.size = {to_u32(width), to_u32(height)};
   return state;
@@ -79,8 +81,9 @@ SavedWindowState fit_window_state(const SavedWindowState& saved, const BuiltSize
   }
   std::int64_t w = fit_length(physical(built.inner_size.width, scale), min_w, area.width);
   std::int64_t h = fit_length(physical(built.inner_size.height, scale), min_h, area.height);
-  return placed(saved, std::max(area.x, area.x + (area.width - w) / 2), std::max(area.y, area.y + (area.height - h) / 2),
-                w, h);
+  const std::int64_t x = std::max(area.x, area.x + (area.width - w) / 2);
+  const std::int64_t y = std::max(area.y, area.y + (area.height - h) / 2);
+  return placed(saved, x, y, w, h);
 }
 
 }  // namespace lv::desktop::detail

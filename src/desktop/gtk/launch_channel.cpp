@@ -30,7 +30,8 @@ std::string answer_line(const LaunchAnswer& a) {
 
 std::optional<LaunchAnswer> parse_answer(std::string_view line) {
   if (line == kAccepted) return LaunchAnswer{true, {}};
-  if (line.substr(0, kRefused.size()) == kRefused) return LaunchAnswer{false, std::string(line.substr(kRefused.size()))};
+  if (line.substr(0, kRefused.size()) == kRefused)
+    return LaunchAnswer{false, std::string(line.substr(kRefused.size()))};
   return std::nullopt;
 }
 
@@ -166,7 +167,8 @@ void serve_launches(int listener, int stop_fd, const LaunchReceiver& receive, co
       int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       // Out of descriptors or memory: the connection stays queued; pause
       // rather than spin on it.
-      if (fd < 0 && !would_block() && errno != ECONNABORTED) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (fd < 0 && !would_block() && errno != ECONNABORTED)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       // Only this user's own launches may hand us arguments.
       if (fd >= 0 && !same_user(fd)) {
         close(fd);

@@ -177,8 +177,11 @@ TEST(WindowState, AnUnusableSavedStateIsNeitherRestoredNorWrittenBack) {
   AppBuilder b;
   b.facility(WindowStateConfig{{"quick"}});
   ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
-  ASSERT_TRUE(
-      WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html")).inner_size(1200, 800).min_inner_size(900, 600).build().ok());
+  ASSERT_TRUE(WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html"))
+                  .inner_size(1200, 800)
+                  .min_inner_size(900, 600)
+                  .build()
+                  .ok());
   EXPECT_EQ(shell.window("main").saved.size, (PhysicalSize{1920, 1048}));
   EXPECT_EQ(shell.window("main").saved.position, (PhysicalPosition{0, 32}));
 
