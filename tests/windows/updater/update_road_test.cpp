@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -57,9 +58,15 @@ class UpdateRoadWin : public ::testing::Test {
            (std::string("lv-road-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(tmp_);
     fs::create_directories(tmp_);
-    for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, tmp_.c_str());
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+      wchar_t value[MAX_PATH] = {};
+      const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
+      saved_.emplace_back(name, n > 0 && n < MAX_PATH ? std::optional<std::wstring>(value) : std::nullopt);
+      SetEnvironmentVariableW(name, tmp_.c_str());
+    }
   }
   void TearDown() override {
+    for (const auto& [name, value] : saved_) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
     std::error_code ignored;
     fs::remove_all(tmp_, ignored);
   }
@@ -104,6 +111,7 @@ class UpdateRoadWin : public ::testing::Test {
 
   testing::LoopbackHttpServer server_;
   fs::path tmp_;
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
   std::vector<Started> started_;
 };
 
