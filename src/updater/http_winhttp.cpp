@@ -23,7 +23,8 @@ struct HandleCloser {
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
-Error winhttp_error(DWORD code) { return windows_error(code, GetModuleHandleW(L"winhttp.dll")); }
+// WinHTTP's codes have their texts in winhttp.dll, not among the system's.
+Error winhttp_error(DWORD code) { return windows_error(code, GetModuleHandleW(L"winhttp.dll"), "WinHTTP error "); }
 Error last_winhttp_error() { return winhttp_error(GetLastError()); }
 
 Result<Handle> open_session(const std::string& user_agent) {
