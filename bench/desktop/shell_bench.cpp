@@ -12,7 +12,7 @@
 #include "config/context.hpp"
 #include "config/pages.hpp"
 #include "desktop/app_builder.hpp"
-#include "desktop/app_context.hpp"
+#include "app/app_context.hpp"
 #include "desktop/window_builder.hpp"
 
 using namespace lv::desktop;
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
     return {};
   });
-  auto app = std::move(builder).build(shell_context(std::move(*context)));
+  auto app = std::move(builder).build(lv::shell_context(std::move(*context)));
   if (!app) return 101;
   return app->run_return([](const AppHandle&, const RunEvent&) {});
 }
