@@ -1,6 +1,8 @@
 // The baselines of the desktop benchmark (shell_bench.py), in bare WebKitGTK:
 //   bare_webkit_bench relay    our bridge and relay scripts with a trivial reply: the floor of our design
-//   bare_webkit_bench bare     a plain handler in the page's own world: the floor of WebKit
+//   bare_webkit_bench bare     a plain handler in the page's own world: the floor of WebKit (raw bytes go
+//                              as base64 text: WebKit hands a typed array over as a plain object, at
+//                              seconds per megabyte)
 //       both: batches asked for on standard input, as shell_bench; "ready" once the page loaded
 //   bare_webkit_bench start PAGE BASE          one window loading the page file PAGE at the URL BASE
 //   bare_webkit_bench pss PAGE BASE QUICK_URL  two related views: PAGE at BASE, and QUICK_URL
@@ -108,7 +110,7 @@ int main(int argc, char** argv) {
     g_signal_connect(g_view, "load-changed", G_CALLBACK(say_ready), nullptr);
     std::string page = lv::bench::bench_page(
         relay ? "(p) => window.__LARKVAULT_BRIDGE__.invoke('start_oauth', p)"
-              : "(p) => window.webkit.messageHandlers.bench.postMessage(p)");
+              : "(p) => window.webkit.messageHandlers.bench.postMessage(p instanceof Uint8Array ? p.toBase64() : p)");
     webkit_web_view_load_html(g_view, page.c_str(), "http://localhost/");
   } else if ((mode == "start" && argc == 4) || (mode == "pss" && argc == 5)) {
     std::string page = read_file(argv[2]);

@@ -8,7 +8,7 @@ Round trips, three sides interleaved batch by batch in one run:
   relay  our bridge and relay scripts in bare WebKit with a trivial reply:
          the floor of our design (bare_webkit_bench relay)
   bare   a plain handler in the page's own world: the floor of WebKit
-         (bare_webkit_bench bare)
+         (bare_webkit_bench bare; raw bytes as base64 text made in the page)
 for texts and raw bytes of 0 B to 10 MB; p50 and p99 of the round trips.
 
 Cold start: the real larkvault against a bare window loading the same start
