@@ -9,6 +9,7 @@
 #include "config/context.hpp"
 #include "config/pages.hpp"
 #include "desktop/app_context.hpp"
+#include "menu/localized_text.hpp"
 
 namespace lv {
 namespace {
@@ -39,7 +40,11 @@ void run() {
                "\nthe application configuration failed during its creation");
   }
 
-  auto app = std::move(builder).build(desktop::shell_context(*std::move(*context)));
+  auto shell = desktop::shell_context(*std::move(*context));
+  // The built-in pages take their language from the webview: give it the
+  // one the tray speaks.
+  shell.page_languages = page_languages();
+  auto app = std::move(builder).build(std::move(shell));
   if (!app) fail_start("error while building Larkvault: " + app.error().message);
   app->run([](const desktop::AppHandle&, const desktop::RunEvent&) {});
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/result.hpp"
 #include "desktop/facilities.hpp"
@@ -23,5 +24,8 @@ Result<std::shared_ptr<GlobalShortcut>> make_global_shortcut(GtkBackend& backend
 
 // Serves `pages` ("/index.html" -> bytes) under the local origin.
 void register_local_scheme(const std::map<std::string, std::string>& pages);
+
+// The languages every webview names to its pages; none given leaves WebKit's own.
+void set_page_languages(const std::vector<std::string>& languages);
 
 }  // namespace lv::desktop::gtk
