@@ -91,7 +91,7 @@ struct Bus {
   std::string reason;
 };
 
-Bus connect(GBusType type) {
+Bus connect_bus(GBusType type) {
   GError* error = nullptr;
   GDBusConnection* connection = g_bus_get_sync(type, nullptr, &error);
   if (connection == nullptr) return {nullptr, dbus_error_text(error)};
@@ -132,8 +132,8 @@ void lock_watcher_thread() {
 
   // The system bus carries logind (session lock, sleep), the session bus the
   // screen saver (display): neither needs the other.
-  const Bus system = connect(G_BUS_TYPE_SYSTEM);
-  const Bus user_bus = connect(G_BUS_TYPE_SESSION);
+  const Bus system = connect_bus(G_BUS_TYPE_SYSTEM);
+  const Bus user_bus = connect_bus(G_BUS_TYPE_SESSION);
   if (system.connection == nullptr && user_bus.connection == nullptr) {
     write_line(std::string(kLockWatcherUnavailable) + system.reason + "; " + user_bus.reason);
     return;
