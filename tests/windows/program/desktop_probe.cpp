@@ -1,0 +1,80 @@
+// Another program on the desktop, for the Wine tests of larkvault.exe:
+//   desktop_probe send CLASS MESSAGE WPARAM   sends a message to the top-level window of CLASS
+//   desktop_probe clipboard                   prints the clipboard's text and privacy formats as JSON
+//   desktop_probe hold-hotkey                 holds Ctrl+Alt+P until standard input closes
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+int send(const wchar_t* window_class, const wchar_t* message, const wchar_t* wparam) {
+  HWND window = FindWindowW(window_class, nullptr);
+  if (!window) return 2;
+  SendMessageW(window, static_cast<UINT>(std::wcstoul(message, nullptr, 0)), std::wcstoul(wparam, nullptr, 0), 0);
+  return 0;
+}
+
+std::string utf8(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// Texts here are plain ASCII in the tests: quotes and backslashes escaped is enough.
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+int clipboard() {
+  bool opened = false;
+  for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+    opened = OpenClipboard(nullptr);
+    if (!opened) Sleep(10);
+  }
+  if (!opened) return 2;
+  std::string json = "{\"text\":";
+  HANDLE text = GetClipboardData(CF_UNICODETEXT);
+  const auto* chars = text ? static_cast<const wchar_t*>(GlobalLock(text)) : nullptr;
+  json += chars ? quoted(utf8(chars)) : "null";
+  if (chars) GlobalUnlock(text);
+  json += ",\"formats\":[";
+  bool first = true;
+  for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+    wchar_t name[256];
+    if (GetClipboardFormatNameW(format, name, 256) > 0) {
+      json += (first ? "" : ",") + quoted(utf8(name));
+      first = false;
+    }
+  }
+  CloseClipboard();
+  std::printf("%s]}\n", json.c_str());
+  return 0;
+}
+
+int hold_hotkey() {
+  if (!RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'P')) return 2;
+  std::puts("held");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 5 && std::wcscmp(argv[1], L"send") == 0) return send(argv[2], argv[3], argv[4]);
+  if (argc == 2 && std::wcscmp(argv[1], L"clipboard") == 0) return clipboard();
+  if (argc == 2 && std::wcscmp(argv[1], L"hold-hotkey") == 0) return hold_hotkey();
+  std::fputs("usage: desktop_probe send CLASS MESSAGE WPARAM | clipboard | hold-hotkey\n", stderr);
+  return 64;
+}
