@@ -222,6 +222,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_CTLCOLORSTATIC:
+      // A page host's native text sits on the window's own background.
+      SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     case WM_DPICHANGED: {
       // Windows suggests the same logical size on the new monitor.
       const auto* r = reinterpret_cast<const RECT*>(lparam);

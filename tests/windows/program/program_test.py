@@ -59,8 +59,20 @@ class Session:
         self.env.update({"DISPLAY": f":{display}", "WINEPREFIX": os.path.join(self.root, "prefix"),
                          "WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
                          "LC_ALL": "C.UTF-8"})
-        self.spawn(["openbox", "--sm-disable", "--config-file", "/dev/null"])
+        try:
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self):
+        config = os.path.join(self.root, "openbox.xml")
+        with open(config, "w") as f:
+            f.write('<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n')
+        self.spawn(["openbox", "--sm-disable", "--config-file", config])
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), 10, "the window manager")
+        # Kept running between the programs: each start then costs a fraction of a second.
+        os.makedirs(self.env["WINEPREFIX"])
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
         self.wine("wineboot", "--init")
         self.wine("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0",
@@ -74,9 +86,15 @@ class Session:
     def x(self, *argv):
         return subprocess.run(list(argv), env=self.env, capture_output=True, text=True).stdout
 
-    def wine(self, *argv, env=None, timeout=120):
-        return subprocess.run([WINE, *argv], env=env or self.env, stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True, timeout=timeout)
+    def wine(self, *argv, timeout=120):
+        """Runs a Windows program to its end. Its output goes through files:
+        services that Wine starts on the way would hold a pipe open."""
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+            done = subprocess.run([WINE, *argv], env=self.env, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                  timeout=timeout)
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(done.args, done.returncode, out.read(), err.read())
 
     def windows_named(self, name):
         return [w for w in self.x("xdotool", "search", "--onlyvisible", "--name", name).split() if w]
@@ -239,7 +257,7 @@ def scenario_program_starts(s, args):
         second = Program(s, args.larkvault)
         assert second.exit_code() == 0, "the second launch did not end with 0"
         assert p.proc.poll() is None, "the first instance ended"
-        tray_menu_choose(s, 5)  # open, search, lock, quit (the separator is skipped)
+        tray_menu_choose(s, 4)  # open, search, lock, quit (the separator is skipped)
         assert p.exit_code() == 0, "quit did not end the program with 0"
         state = os.path.join(s.roaming(), "ar.com.larkvault.desktop", ".window-state.json")
         with open(state) as f:
@@ -408,8 +426,8 @@ def main():
     parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "program-artifacts"))
     args = parser.parse_args()
     chosen = [f for f in SCENARIOS if not args.only or f.__name__.removeprefix("scenario_") in args.only]
-    session = Session(args.artifacts)
     failed = []
+    session = Session(args.artifacts)
     try:
         for scenario in chosen:
             start = time.monotonic()
