@@ -212,9 +212,17 @@ def x_window(s, name, timeout=15):
 def tray_icon_point(s):
     """The middle of our icon in Wine's own tray window (no XEmbed host runs)."""
     tray = x_window(s, "^Wine System Tray$")
-    geometry = s.x("xdotool", "getwindowgeometry", "--shell", tray)
-    g = dict(line.split("=", 1) for line in geometry.split())
-    return int(g["X"]) + 10, int(g["Y"]) + 10
+    # Out of the windows' way, above them.
+    s.x("xdotool", "windowmove", tray, str(SCREEN[0] - 200), str(SCREEN[1] - 80))
+    s.x("xdotool", "windowraise", tray)
+
+    def moved():
+        info = s.x("xwininfo", "-id", tray)
+        x = int(info.split("Absolute upper-left X:")[1].split()[0])
+        y = int(info.split("Absolute upper-left Y:")[1].split()[0])
+        return (x, y) if x > SCREEN[0] // 2 else None
+    x, y = wait_until(moved, 5, "the tray window moved")
+    return x + 10, y + 10
 
 
 def click_main(s):
@@ -222,12 +230,36 @@ def click_main(s):
     s.x("xdotool", "mousemove", "--window", main, "300", "300", "click", "1")
 
 
-def tray_menu_choose(s, downs):
-    """Opens the tray menu with a right click and picks an item by keyboard."""
+def absolute_rect(s, window):
+    info = s.x("xwininfo", "-id", window)
+
+    def field(name):
+        return int(info.split(name + ":")[1].split()[0])
+    return field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")
+
+
+def tray_menu_choose(s, exe, item):
+    """Opens the tray menu with a right click and clicks an item: 0 to 2 are
+    "open", "search" and "lock"; 3 is "quit", below the separator. (The
+    keyboard reaches Wine's menu only while our process has the X focus.)"""
     x, y = tray_icon_point(s)
+    known = set(s.x("xdotool", "search", "--onlyvisible", "--classname", exe).split())
     s.x("xdotool", "mousemove", str(x), str(y), "click", "3")
-    time.sleep(1.0)
-    s.x("xdotool", "key", *(["Down"] * downs), "Return")
+
+    def menu():
+        for w in set(s.x("xdotool", "search", "--onlyvisible", "--classname", exe).split()) - known:
+            rect = absolute_rect(s, w)
+            if rect[2] > 50 and 50 < rect[3] < 300:
+                return rect
+        return None
+    left, top, width, height = wait_until(menu, 10, "the tray menu")
+    border, separator = 3, 8  # Wine's own menu metrics
+    item_height = (height - 2 * border - separator) / 4
+    if item < 3:
+        at_y = top + border + item_height * (item + 0.5)
+    else:
+        at_y = top + height - border - item_height / 2
+    s.x("xdotool", "mousemove", str(left + width // 2), str(int(at_y)), "click", "1")
 
 
 def listen_lock_vault(p):
@@ -257,7 +289,7 @@ def scenario_program_starts(s, args):
         second = Program(s, args.larkvault)
         assert second.exit_code() == 0, "the second launch did not end with 0"
         assert p.proc.poll() is None, "the first instance ended"
-        tray_menu_choose(s, 4)  # open, search, lock, quit (the separator is skipped)
+        tray_menu_choose(s, "larkvault.exe", 3)
         assert p.exit_code() == 0, "quit did not end the program with 0"
         state = os.path.join(s.roaming(), "ar.com.larkvault.desktop", ".window-state.json")
         with open(state) as f:
@@ -342,7 +374,7 @@ def scenario_tray(s, args):
 
         listen_lock_vault(p)
         since = len(p.reports)
-        tray_menu_choose(s, 3)
+        tray_menu_choose(s, "larkvault_scripted.exe", 2)
         wait_lock_vault_in_both(p, since)
     finally:
         p.stop()
@@ -378,9 +410,13 @@ def scenario_page_commands(s, args):
 
         run_key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
         approved = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\StartupApproved\Run"
+        # An entry the user had switched off in the Task Manager.
+        s.wine("reg", "add", run_key, "/v", "Larkvault", "/d", "C:\\old.exe", "/f")
+        s.wine("reg", "add", approved, "/v", "Larkvault", "/t", "REG_BINARY", "/d", "03" + "00" * 11, "/f")
+        assert p.call("main", "autostart_enabled")["value"] is False
         assert p.call("main", "set_autostart", {"enabled": True})["ok"]
         assert "larkvault_scripted.exe" in s.wine("reg", "query", run_key, "/v", "Larkvault").stdout
-        assert "Larkvault" in s.wine("reg", "query", approved, "/v", "Larkvault").stdout
+        assert "02" + "00" * 11 in s.wine("reg", "query", approved, "/v", "Larkvault").stdout
         assert p.call("main", "autostart_enabled")["value"] is True
         assert p.call("quick", "set_autostart", {"enabled": False})["ok"]
         assert p.call("main", "autostart_enabled")["value"] is False
