@@ -35,6 +35,13 @@ struct SavedWindowState {
   friend bool operator==(const SavedWindowState&, const SavedWindowState&) = default;
 };
 
+// The sizes a window was built with (logical units): what a saved state that
+// no longer fits falls back to.
+struct BuiltSizes {
+  LogicalSize inner_size;
+  std::optional<LogicalSize> min_inner_size;
+};
+
 // One window of a backend. Callable from any thread: the backend marshals
 // to its main thread where it must.
 class WindowBackend {
@@ -170,7 +177,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
  private:
   void serve_event_command(PageCall& call, const std::string& command);
   void save_window_state();
-  void restore_window_state(const Window& window);
+  void restore_window_state(const Window& window, const WindowSettings& settings);
+  SavedWindowState usable_state(const Window& window, const SavedWindowState& state) const;
 
   ShellContext context_;
   std::shared_ptr<StateRegistry> states_;
@@ -193,6 +201,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::atomic<int> exit_code_{0};
   std::optional<WindowStateConfig> window_state_;
   std::map<std::string, SavedWindowState> saved_states_;
+  std::map<std::string, BuiltSizes> built_sizes_;
 };
 
 // The shell's build over a given backend (each backend's entry point uses it).
