@@ -2,7 +2,12 @@
 //   desktop_probe send CLASS MESSAGE WPARAM   sends a message to the top-level window of CLASS
 //   desktop_probe clipboard                   prints the clipboard's text and privacy formats as JSON
 //   desktop_probe hold-hotkey                 holds Ctrl+Alt+P until standard input closes
+//   desktop_probe pipe-silent IDENTIFIER      connects to the single-instance pipe and says nothing
+//                                             until standard input closes
+//   desktop_probe pipe-flood IDENTIFIER       sends the single-instance pipe a 2 MiB message and
+//                                             prints whether a receipt came back
 #include <windows.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -69,12 +74,61 @@ int hold_hotkey() {
   return 0;
 }
 
+// The running instance's pipe: the identifier, this user's SID and this session.
+HANDLE connect_instance(const wchar_t* identifier) {
+  HANDLE token = nullptr;
+  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+  BYTE buffer[256];
+  DWORD size = 0;
+  wchar_t* sid = nullptr;
+  if (!token || !GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) ||
+      !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid))
+    return INVALID_HANDLE_VALUE;
+  CloseHandle(token);
+  DWORD session = 0;
+  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  const std::wstring name =
+      std::wstring(L"\\\\.\\pipe\\") + identifier + L"." + sid + L"." + std::to_wstring(session);
+  LocalFree(sid);
+  HANDLE pipe = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD mode = PIPE_READMODE_MESSAGE;
+  if (pipe != INVALID_HANDLE_VALUE) SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
+  return pipe;
+}
+
+int pipe_silent(const wchar_t* identifier) {
+  HANDLE pipe = connect_instance(identifier);
+  if (pipe == INVALID_HANDLE_VALUE) return 2;
+  std::puts("connected");
+  std::fflush(stdout);
+  while (std::getchar() != EOF) {
+  }
+  CloseHandle(pipe);
+  return 0;
+}
+
+int pipe_flood(const wchar_t* identifier) {
+  HANDLE pipe = connect_instance(identifier);
+  if (pipe == INVALID_HANDLE_VALUE) return 2;
+  std::string message = "{\"args\":[\"" + std::string(2 << 20, 'x') + "\"],\"cwd\":\"C:\\\\\"}";
+  DWORD done = 0;
+  char receipt[16] = {};
+  const bool written = WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), &done, nullptr);
+  const bool answered = written && ReadFile(pipe, receipt, sizeof receipt - 1, &done, nullptr) && done > 0;
+  std::puts(answered ? "answered" : "refused");
+  CloseHandle(pipe);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 5 && std::wcscmp(argv[1], L"send") == 0) return send(argv[2], argv[3], argv[4]);
   if (argc == 2 && std::wcscmp(argv[1], L"clipboard") == 0) return clipboard();
   if (argc == 2 && std::wcscmp(argv[1], L"hold-hotkey") == 0) return hold_hotkey();
-  std::fputs("usage: desktop_probe send CLASS MESSAGE WPARAM | clipboard | hold-hotkey\n", stderr);
+  if (argc == 3 && std::wcscmp(argv[1], L"pipe-silent") == 0) return pipe_silent(argv[2]);
+  if (argc == 3 && std::wcscmp(argv[1], L"pipe-flood") == 0) return pipe_flood(argv[2]);
+  std::fputs("usage: desktop_probe send CLASS MESSAGE WPARAM | clipboard | hold-hotkey | pipe-silent ID | pipe-flood ID\n",
+             stderr);
   return 64;
 }

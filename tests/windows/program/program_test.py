@@ -26,6 +26,7 @@ import traceback
 
 WINE = "/usr/lib/wine/wine64"
 ORIGIN = "https://larkvault.com.ar"
+IDENTIFIER = "ar.com.larkvault.desktop"
 QUICK_SIZE = (640, 420)
 SCREEN = (1920, 1080)
 
@@ -434,10 +435,15 @@ def scenario_page_commands(s, args):
 
 
 def scenario_deep_link(s, args):
-    """A second launch hands its deep link over and ends with 0; the running
-    instance lands the main window on the sign-in path."""
+    """A second launch hands its deep link over and ends with 0, while a
+    silent client holds a connection and an oversized message is refused; the
+    running instance lands the main window on the sign-in path."""
     p = started_twin(s, args)
+    silent = subprocess.Popen([WINE, args.probe, "pipe-silent", IDENTIFIER], env=s.env, stdin=subprocess.PIPE,
+                              stdout=subprocess.PIPE, text=True)
     try:
+        assert silent.stdout.readline().strip() == "connected"
+        assert s.wine(args.probe, "pipe-flood", IDENTIFIER).stdout.strip() == "refused"
         since = len(p.reports)
         second = Program(s, args.scripted, "larkvault://auth?code=abc123")
         assert second.exit_code() == 0, second.stderr
@@ -446,6 +452,8 @@ def scenario_deep_link(s, args):
         assert landing["allowed"] and landing["url"].startswith(ORIGIN + "/login?error="), landing
         p.wait_window("main", lambda w: w["visible"], "the main window shown")
     finally:
+        silent.stdin.close()
+        silent.wait(10)
         p.stop()
 
 
