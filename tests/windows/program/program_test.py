@@ -263,13 +263,13 @@ def tray_menu_choose(s, exe, item):
     s.x("xdotool", "mousemove", str(left + width // 2), str(int(at_y)), "click", "1")
 
 
-def listen_lock_vault(p):
+def assert_locks_both_pages(p, trigger):
+    """Both pages listen for lock-vault; `trigger` must bring it to each."""
     for window in ("main", "quick"):
         answer = p.call(window, "plugin:event|listen", {"event": "lock-vault"})
         assert answer["ok"], answer
-
-
-def wait_lock_vault_in_both(p, since):
+    since = len(p.reports)
+    trigger()
     for window in ("main", "quick"):
         p.wait_report(lambda r: r.get("kind") == "event" and r["event"] == "lock-vault" and r["window"] == window,
                       10, f"lock-vault in {window}", since=since)
@@ -345,6 +345,26 @@ def scenario_quick_shortcut(s, args):
         p.stop()
 
 
+def scenario_scaled_display(s, args):
+    """At 144 dpi (scale 1.5) sizes are logical: the main window's inner size
+    is 1800 pixels wide (its height, 1200, is cut to the 1080 of the screen),
+    and the quick window, 960 x 630, goes to
+    (320, 180) logical units, (480, 270) in pixels."""
+    desktop = r"HKCU\Control Panel\Desktop"
+    s.wine("reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f")
+    p = started_twin(s, args)
+    try:
+        main = p.wait_window("main", lambda w: w["visible"], "the main window")
+        width = main["rect"][2] - main["rect"][0]
+        assert 1800 <= width < 1860, main["rect"]
+        assert p.call("main", "show_quick")["ok"]
+        quick = p.wait_window("quick", lambda w: w["visible"], "the quick window shown")
+        assert quick["rect"] == [480, 270, 480 + 960, 270 + 630], quick["rect"]
+    finally:
+        p.stop()
+        s.wine("reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f")
+
+
 def scenario_shortcut_taken(s, args):
     """The keys held by another program: one line on standard error, start-up goes on."""
     holder = subprocess.Popen([WINE, args.probe, "hold-hotkey"], env=s.env, stdin=subprocess.PIPE,
@@ -373,10 +393,7 @@ def scenario_tray(s, args):
         s.x("xdotool", "mousemove", str(x), str(y), "click", "1")
         p.wait_window("main", lambda w: w["visible"], "the main window shown by the tray's left click")
 
-        listen_lock_vault(p)
-        since = len(p.reports)
-        tray_menu_choose(s, "larkvault_scripted.exe", 2)
-        wait_lock_vault_in_both(p, since)
+        assert_locks_both_pages(p, lambda: tray_menu_choose(s, "larkvault_scripted.exe", 2))
     finally:
         p.stop()
 
@@ -385,12 +402,12 @@ def scenario_lock_watcher(s, args):
     """The session-lock message reaching the lock watcher's window locks both pages."""
     p = started_twin(s, args)
     try:
-        listen_lock_vault(p)
-        since = len(p.reports)
         WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK = "0x2B1", "7"
-        sent = s.wine(args.probe, "send", "LarkvaultSystemLock", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK)
-        assert sent.returncode == 0, sent
-        wait_lock_vault_in_both(p, since)
+
+        def lock_session():
+            sent = s.wine(args.probe, "send", "LarkvaultSystemLock", WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK)
+            assert sent.returncode == 0, sent
+        assert_locks_both_pages(p, lock_session)
     finally:
         p.stop()
 
@@ -457,7 +474,8 @@ def scenario_deep_link(s, args):
         p.stop()
 
 
-SCENARIOS = [scenario_program_starts, scenario_spanish_notice, scenario_quick_shortcut, scenario_shortcut_taken,
+SCENARIOS = [scenario_program_starts, scenario_spanish_notice, scenario_quick_shortcut, scenario_scaled_display,
+             scenario_shortcut_taken,
              scenario_tray, scenario_lock_watcher, scenario_page_commands, scenario_deep_link]
 
 
