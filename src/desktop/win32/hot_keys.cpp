@@ -73,7 +73,7 @@ void HotKeys::on_hot_key(int id) {
     if (key.id != id || key.down) continue;
     key.down = true;
     SetTimer(backend_.message_window(), static_cast<UINT_PTR>(key.id), kReleasePollMs, nullptr);
-    report(key, ShortcutState::pressed);
+    return report(key, ShortcutState::pressed);
   }
 }
 
@@ -83,12 +83,13 @@ void HotKeys::on_timer(UINT_PTR timer) {
     if (GetAsyncKeyState(static_cast<int>(key.virtual_key)) & 0x8000) return;
     key.down = false;
     KillTimer(backend_.message_window(), timer);
-    report(key, ShortcutState::released);
+    return report(key, ShortcutState::released);
   }
 }
 
 void HotKeys::report(const Key& key, ShortcutState state) {
-  // A copy: the handler may register further shortcuts.
+  // A copy, and the callers stop looking at keys_ after this: the handler
+  // may register further shortcuts.
   const Key copy = key;
   if (handler_) handler_(backend_.app(), copy.text, ShortcutEvent{static_cast<std::uint32_t>(copy.id), state});
 }
