@@ -292,7 +292,7 @@ def scenario_program_starts(s, args):
         assert p.proc.poll() is None, "the first instance ended"
         tray_menu_choose(s, "larkvault.exe", 3)
         assert p.exit_code() == 0, "quit did not end the program with 0"
-        state = os.path.join(s.roaming(), "ar.com.larkvault.desktop", ".window-state.json")
+        state = os.path.join(s.roaming(), IDENTIFIER, ".window-state.json")
         with open(state) as f:
             saved = json.load(f)
         assert "main" in saved and "quick" not in saved, saved
@@ -352,6 +352,10 @@ def scenario_scaled_display(s, args):
     (320, 180) logical units, (480, 270) in pixels."""
     desktop = r"HKCU\Control Panel\Desktop"
     s.wine("reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f")
+    # The size saved at an earlier exit would be restored instead of the built one.
+    state = os.path.join(s.roaming() or "", IDENTIFIER, ".window-state.json")
+    if os.path.exists(state):
+        os.remove(state)
     p = started_twin(s, args)
     try:
         main = p.wait_window("main", lambda w: w["visible"], "the main window")
