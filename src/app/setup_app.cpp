@@ -7,9 +7,7 @@
 #include "native/launch_at_login.hpp"
 #include "native/lock_watcher.hpp"
 #include "oauth/deep_link.hpp"
-#ifndef LARKVAULT_NO_UPDATE_TASK
 #include "updater/update_check_loop.hpp"
-#endif
 #include "windows/window_operations.hpp"
 
 namespace lv {
@@ -20,11 +18,7 @@ BackgroundWork program_background_work() {
         native::start_system_lock_watcher([app] { static_cast<void>(app.emit(kLockVaultEvent, nullptr)); });
       },
       [] { return native::is_packaged(); },
-#ifndef LARKVAULT_NO_UPDATE_TASK
       [](const desktop::AppHandle& app) { app.spawn(updater::update_check_loop(app)); },
-#else
-      [](const desktop::AppHandle&) { std::fputs("update task unavailable: this build has no update road\n", stderr); },
-#endif
   };
 }
 
