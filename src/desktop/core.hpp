@@ -69,6 +69,12 @@ class WindowBackend {
 
 class AppCore;
 
+// What the gate needs of a caller beyond its window.
+struct GateView {
+  std::string_view webview_label;
+  CallOrigin origin;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -158,10 +164,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void unlisten(EventId id);
   EventId next_event_id() { return ++last_event_id_; }
 
-  // A page call from the bridge (main thread): gate, then the shell's own
-  // facility commands or the application's handler.
-  void handle_page_call(const Window& window, std::string command, Payload payload, const CallOrigin& origin,
-                        Responder responder);
+  // A decoded page call from the bridge core (main thread): the gate, then
+  // the shell's own facility commands or the application's handler.
+  void handle_page_call(PageCall call, const GateView& caller);
 
   // Life cycle.
   Status run_on_main(UniqueFunction<void()> task) { return backend_->post(std::move(task)); }
@@ -175,7 +180,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void teardown();
 
  private:
-  void serve_event_command(PageCall& call, const std::string& command);
+  void serve_facility_command(PageCall& call, const CommandTarget& target);
+  void serve_event_command(PageCall& call, const CommandTarget& target);
   void save_window_state();
   void restore_window_state(const Window& window, const WindowSettings& settings);
   SavedWindowState usable_state(const Window& window, const SavedWindowState& state) const;

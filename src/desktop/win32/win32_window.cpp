@@ -7,8 +7,8 @@
 #include "base/url.hpp"
 #include "base/win/text.hpp"
 #include "desktop/local_origin.hpp"
+#include "desktop/page_bridge.hpp"
 #include "desktop/win32/icons.hpp"
-#include "desktop/win32/page_route.hpp"
 #include "desktop/win32/win32_backend.hpp"
 
 namespace lv::desktop::win32 {
@@ -152,7 +152,8 @@ PageHostHooks Win32Window::page_hooks() {
       if (backend->on_main_thread()) return responder(ok, std::move(value));
       static_cast<void>(backend->post([responder, ok, value = std::move(value)] { responder(ok, value); }));
     };
-    route_page_call(Window(core), label_, top_url, message, std::move(on_main));
+    const Window window(core);
+    detail::receive_page_call({window, label_, top_url}, message, std::move(on_main));
   };
   return hooks;
 }
