@@ -1,0 +1,23 @@
+// A page host for the Wine tests: it plays pages instead of showing them.
+// Each window's host keeps the URL of its current page and takes orders from
+// standard input, one JSON object a line:
+//   {"op":"call","window":"main","id":1,"command":"copy_secret","args":{...}}
+//       the page of that window invokes a command through the real bridge
+//   {"op":"go","window":"main","url":"https://..."}
+//       the page follows a link (the navigation hook decides)
+//   {"op":"windows"}  reports every window's visibility, place and focus
+// and reports on standard output, one JSON object a line: "host" (a window's
+// host was made), "navigation" (url, allowed), "load" (url, phase),
+// "answer" (id, ok, value), "event" (event, ids, payload), "eval",
+// "window" (visible, focused, rect).
+#pragma once
+
+#include <memory>
+
+#include "desktop/win32/page_host.hpp"
+
+namespace lv::test {
+
+std::unique_ptr<desktop::win32::PageHost> make_scripted_page_host(desktop::win32::PageHostSettings settings);
+
+}  // namespace lv::test

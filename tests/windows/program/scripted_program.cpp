@@ -1,0 +1,28 @@
+// larkvault's twin for the Wine tests: the program's own start-up (run and
+// setup_app) over the Win32 shell, with the scripted page host in place of
+// the one the program ships, and one window more, "stray", which no grant
+// names.
+#include "app/run.hpp"
+#include "config/constants.hpp"
+#include "desktop/window_builder.hpp"
+#include "desktop/win32/win32_backend.hpp"
+#include "scripted_page_host.hpp"
+
+namespace lv::desktop {
+
+Result<Application> AppBuilder::build(ShellContext context) && {
+  SetupHook program_setup = std::move(setup_hook());
+  setup([program_setup](const AppHandle& app) -> Status {
+    if (auto s = program_setup(app); !s) return s;
+    auto stray = WindowBuilder(app, "stray", WebviewUrl::external(std::string(ORIGIN) + "/app")).visible(false).build();
+    if (!stray) return stray.error();
+    return {};
+  });
+  auto backend = win32::Win32Backend::create(&test::make_scripted_page_host);
+  if (!backend) return backend.error();
+  return detail::build_application(std::move(*this), std::move(context), std::move(*backend));
+}
+
+}  // namespace lv::desktop
+
+int main() { lv::app_main(); }
