@@ -73,19 +73,19 @@ const std::array kCommands = {
     // Window operations ignore their errors: the page is answered null.
     Command{"show_main", kShowMainArgs,
             [](const AppHandle& app, Args& args) -> TaskAnswer {
-              show_main_window(app, std::get<OptionalText>(args[0]));
+              windows::show_main_window(app, std::get<OptionalText>(args[0]));
               return Json(nullptr);
             },
             nullptr},
     Command{"show_quick", kNone,
             [](const AppHandle& app, Args&) -> TaskAnswer {
-              show_quick_window(app);
+              windows::show_quick_window(app);
               return Json(nullptr);
             },
             nullptr},
     Command{"hide_quick", kNone,
             [](const AppHandle& app, Args&) -> TaskAnswer {
-              hide_quick_window(app);
+              windows::hide_quick_window(app);
               return Json(nullptr);
             },
             nullptr},

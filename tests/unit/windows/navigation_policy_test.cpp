@@ -9,7 +9,7 @@
 #include "windows/url_class.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 const std::string kOrigin(ORIGIN);
@@ -128,4 +128,4 @@ TEST_F(NavigationPolicy, AFailingOpenerChangesNoDecision) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::windows

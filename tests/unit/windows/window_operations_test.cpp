@@ -6,7 +6,7 @@
 #include "desktop/fake/fake_shell.hpp"
 #include "native/biometric_prompt_active.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 using desktop::fake::WindowOp;
@@ -241,4 +241,4 @@ TEST(WindowOperationsWithoutWindows, DoNothing) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::windows

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace lv {
+namespace lv::i18n {
 
 enum class TextLanguage { English, Spanish };
 
@@ -21,4 +21,4 @@ std::string_view text_in(std::string_view key, TextLanguage language);
 // every call (nothing is cached). Safe to call from any thread.
 std::string_view localized_text(std::string_view key);
 
-}  // namespace lv
+}  // namespace lv::i18n

@@ -1,10 +1,10 @@
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 
 #include <array>
 
-#include "menu/ui_language.hpp"
+#include "i18n/ui_language.hpp"
 
-namespace lv {
+namespace lv::i18n {
 namespace {
 
 struct Entry {
@@ -54,4 +54,4 @@ std::string_view localized_text(std::string_view key) {
   return text_in(key, text_language_for(language ? std::optional<std::string_view>(*language) : std::nullopt));
 }
 
-}  // namespace lv
+}  // namespace lv::i18n
