@@ -5,6 +5,7 @@
 
 #include "desktop/app_builder.hpp"
 #include "desktop/core.hpp"
+#include "desktop/process_arguments.hpp"
 
 namespace lv::desktop {
 

@@ -201,7 +201,4 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 Result<Application> build_application(AppBuilder&& builder, ShellContext context,
                                        std::unique_ptr<Backend> backend, EmitObserver observe_emits = {});
 
-// The process's own arguments, program path first.
-std::vector<std::string> process_arguments();
-
 }  // namespace lv::desktop::detail
