@@ -69,6 +69,19 @@ void BM_ParseTypicalUrls(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTypicalUrls);
 
+// A sign-in URL whose query is as long as a provider's state and code
+// challenge can make it: the cost per byte of the bulk scans.
+void BM_ParseLongQueryUrl(benchmark::State& state) {
+  std::string url = "https://larkvault.com.ar/api/auth/desktop/start?provider=google&state=";
+  while (url.size() < static_cast<std::size_t>(state.range(0))) url += "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM";
+  for (auto _ : state) {
+    auto parsed = lv::parse_url(url);
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * url.size()));
+}
+BENCHMARK(BM_ParseLongQueryUrl)->Arg(1024)->Arg(16384);
+
 void BM_TestUrlPattern(benchmark::State& state) {
   auto pattern = lv::UrlPattern::compile("https://larkvault.com.ar/*");
   auto url = lv::parse_url("https://larkvault.com.ar/app/quick?x=1");

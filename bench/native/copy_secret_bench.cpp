@@ -18,7 +18,7 @@
 #include "config/context.hpp"
 #include "config/pages.hpp"
 #include "desktop/app_builder.hpp"
-#include "desktop/app_context.hpp"
+#include "app/app_context.hpp"
 
 namespace {
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }).detach();
     return {};
   });
-  auto app = std::move(builder).build(lv::desktop::shell_context(std::move(*context)));
+  auto app = std::move(builder).build(lv::shell_context(std::move(*context)));
   if (!app) return 101;
   return app->run_return([](const AppHandle&, const lv::desktop::RunEvent&) {});
 }

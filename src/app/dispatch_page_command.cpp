@@ -137,7 +137,7 @@ void answer(PageCall& call, TaskAnswer result) {
   }
 }
 
-Result<Args> read_args(const Command& command, const PageCall& call) {
+Result<Args> read_args(const Command& command, PageCall& call) {
   return commands::read_page_args(command.name, command.args, commands::PayloadView{call.json()});
 }
 

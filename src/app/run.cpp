@@ -5,10 +5,10 @@
 #include <exception>
 #include <optional>
 
+#include "app/app_context.hpp"
 #include "app/sized_thread.hpp"
 #include "config/context.hpp"
 #include "config/pages.hpp"
-#include "desktop/app_context.hpp"
 
 namespace lv {
 namespace {
@@ -39,7 +39,7 @@ void run() {
                "\nthe application configuration failed during its creation");
   }
 
-  auto app = std::move(builder).build(desktop::shell_context(*std::move(*context)));
+  auto app = std::move(builder).build(shell_context(*std::move(*context)));
   if (!app) fail_start("error while building Larkvault: " + app.error().message);
   app->run([](const desktop::AppHandle&, const desktop::RunEvent&) {});
 }

@@ -40,24 +40,41 @@ std::array<int, 256> reverse_table(std::string_view alphabet) {
   return table;
 }
 
-// Decodes symbols without padding; `text.size() % 4` must not be 1.
+// Decodes symbols without padding; `text.size() % 4` must not be 1. Four
+// symbols at a time straight into the result: page payloads of megabytes
+// come this way.
 Result<Bytes> decode_symbols(std::string_view text, const std::array<int, 256>& table) {
   if (text.size() % 4 == 1) return make_error("invalid base64 length");
-  Bytes out;
-  out.reserve(text.size() * 3 / 4);
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : text) {
-    const int v = table[static_cast<unsigned char>(c)];
-    if (v < 0) return make_error("invalid base64 character");
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
+  const std::size_t groups = text.size() / 4, rest = text.size() % 4;
+  Bytes out(groups * 3 + (rest > 0 ? rest - 1 : 0));
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  std::uint8_t* o = out.data();
+  for (std::size_t g = 0; g < groups; ++g, in += 4, o += 3) {
+    const int a = table[in[0]], b = table[in[1]], c = table[in[2]], d = table[in[3]];
+    if ((a | b | c | d) < 0) return make_error("invalid base64 character");
+    const auto n = static_cast<std::uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+    o[0] = static_cast<std::uint8_t>(n >> 16);
+    o[1] = static_cast<std::uint8_t>(n >> 8);
+    o[2] = static_cast<std::uint8_t>(n);
+  }
+  if (rest > 0) {
+    std::uint32_t n = 0;
+    for (std::size_t k = 0; k < rest; ++k) {
+      const int v = table[in[k]];
+      if (v < 0) return make_error("invalid base64 character");
+      n = (n << 6) | static_cast<std::uint32_t>(v);
+    }
+    // Two symbols carry one byte and four unused bits, three carry two and two.
+    const unsigned unused = rest == 2 ? 4 : 2;
+    if ((n & ((1u << unused) - 1)) != 0) return make_error("invalid base64 trailing bits");
+    n >>= unused;
+    if (rest == 2) {
+      o[0] = static_cast<std::uint8_t>(n);
+    } else {
+      o[0] = static_cast<std::uint8_t>(n >> 8);
+      o[1] = static_cast<std::uint8_t>(n);
     }
   }
-  if (bits > 0 && (acc & ((1u << bits) - 1)) != 0) return make_error("invalid base64 trailing bits");
   return out;
 }
 

@@ -5,10 +5,11 @@
 namespace lv {
 namespace {
 
-// One bit per encode set for each of the 128 ASCII bytes. Each set is written
-// out in full: they mostly nest, but "'" and "`" break the chain.
-constexpr std::array<std::uint8_t, 128> make_table() {
-  std::array<std::uint8_t, 128> t{};
+// One bit per encode set for each byte. Each set is written out in full:
+// they mostly nest, but "'" and "`" break the chain. Every set holds the C0
+// controls, DEL and every byte above it.
+constexpr std::array<std::uint8_t, 256> make_table() {
+  std::array<std::uint8_t, 256> t{};
   auto add = [&t](EncodeSet set, std::string_view chars) {
     for (char ch : chars) t[static_cast<unsigned char>(ch)] |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
   };
@@ -16,10 +17,8 @@ constexpr std::array<std::uint8_t, 128> make_table() {
   constexpr std::string_view path = "?^`{}";
   constexpr std::string_view userinfo = "/:;=@[\\]|";
   constexpr std::string_view component = "$%&+,";
-  for (unsigned set = 0; set < 8; ++set) {
-    for (int c = 0; c < 0x20; ++c) t[static_cast<std::size_t>(c)] |= static_cast<std::uint8_t>(1u << set);
-    t[0x7F] |= static_cast<std::uint8_t>(1u << set);
-  }
+  for (std::size_t c = 0; c < 0x20; ++c) t[c] = 0xFF;
+  for (std::size_t c = 0x7F; c < 0x100; ++c) t[c] = 0xFF;
   add(EncodeSet::fragment, " \"<>`");
   add(EncodeSet::query, query);
   add(EncodeSet::special_query, query);
@@ -33,8 +32,9 @@ constexpr std::array<std::uint8_t, 128> make_table() {
   add(EncodeSet::form_urlencoded, "!'()~");
   return t;
 }
+static_assert(static_cast<unsigned>(EncodeSet::form_urlencoded) < 8, "one bit per set in a byte");
 
-constexpr std::array<std::uint8_t, 128> kTable = make_table();
+constexpr std::array<std::uint8_t, 256> kTable = make_table();
 constexpr char kHex[] = "0123456789ABCDEF";
 
 int hex_value(char c) {
@@ -46,24 +46,29 @@ int hex_value(char c) {
 
 }  // namespace
 
-bool in_encode_set(unsigned char byte, EncodeSet set) {
-  if (byte >= 0x80) return true;
-  return (kTable[byte] >> static_cast<unsigned>(set)) & 1u;
-}
+bool in_encode_set(unsigned char byte, EncodeSet set) { return (kTable[byte] >> static_cast<unsigned>(set)) & 1u; }
 
+// Runs of bytes that stay as they are are appended whole; most text is one run.
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set, bool space_as_plus) {
-  for (char ch : text) {
-    auto b = static_cast<unsigned char>(ch);
+  const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
+  auto encoded = [&](std::size_t i) { return kTable[static_cast<unsigned char>(text[i])] & bit; };
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Four bytes at once while none needs encoding.
+    while (i + 4 <= text.size() && !(encoded(i) | encoded(i + 1) | encoded(i + 2) | encoded(i + 3))) i += 4;
+    if (i == text.size()) break;
+    if (!encoded(i)) continue;
+    auto b = static_cast<unsigned char>(text[i]);
+    out.append(text.data() + run, i - run);
+    run = i + 1;
     if (space_as_plus && b == ' ') {
       out += '+';
-    } else if (in_encode_set(b, set)) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
     } else {
-      out += ch;
+      const char escape[3] = {'%', kHex[b >> 4], kHex[b & 0xF]};
+      out.append(escape, 3);
     }
   }
+  out.append(text.data() + run, text.size() - run);
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set) {

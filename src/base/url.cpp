@@ -1,6 +1,9 @@
 #include "base/url.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "base/percent_encoding.hpp"
@@ -8,8 +11,6 @@
 
 namespace lv {
 namespace {
-
-using url_detail::HostKind;
 
 constexpr char kNoBase[] = "relative URL without a base";
 constexpr char kEmptyHost[] = "empty host";
@@ -19,6 +20,7 @@ constexpr char kTooLong[] = "URL too long";
 bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool is_scheme_char(char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }
 
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|');
@@ -44,9 +46,40 @@ bool is_double_dot(std::string_view s) {
          equals_ignore_case(s, "%2e%2e");
 }
 
+// The bytes the parser looks for when it reads a run of the input, one bit
+// per kind of run, so that each byte costs one table lookup.
+enum Stop : std::uint8_t {
+  kStopPart = 1,         // "/", "?", "#": end an authority, host, port or path segment
+  kStopSpecialPart = 2,  // the same and "\", in URLs of special schemes
+  kStopOpaquePath = 4,   // "?", "#"
+  kHostMark = 8,         // ":", "[", "]": a port, or brackets around an IPv6 address
+  kAt = 16,              // "@", which ends userinfo
+};
+
+constexpr std::array<std::uint8_t, 256> make_stops() {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned char c : {'/', '?', '#'}) t[c] |= kStopPart | kStopSpecialPart;
+  t['\\'] |= kStopSpecialPart;
+  for (unsigned char c : {'?', '#'}) t[c] |= kStopOpaquePath;
+  for (unsigned char c : {':', '[', ']'}) t[c] |= kHostMark;
+  t['@'] |= kAt;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kStops = make_stops();
+
+std::uint8_t stops_of(char c) { return kStops[static_cast<unsigned char>(c)]; }
+
+// The position of the first byte of `input` at or after `from` that is one
+// of `stop`, or the input's size.
+std::size_t find_stop(std::string_view input, std::size_t from, std::uint8_t stop) {
+  auto at = [&](std::size_t i) { return stops_of(input[i]) & stop; };
+  while (from + 4 <= input.size() && !(at(from) | at(from + 1) | at(from + 2) | at(from + 3))) from += 4;
+  while (from < input.size() && !at(from)) ++from;
+  return from;
+}
+
 enum class State : std::uint8_t {
   scheme_start,
-  scheme,
   no_scheme,
   special_relative_or_authority,
   path_or_authority,
@@ -81,121 +114,198 @@ bool is_special_scheme(std::string_view scheme) {
          scheme == "file";
 }
 
-// The URL's parts while it is being parsed; serialised into a Url at the end.
+// Writes the URL's serialisation while the parser reads the input. The parser
+// meets the parts in the order they are serialised, so each is appended once,
+// straight into the href, and the path being built is always its tail.
 struct UrlBuilder {
-  std::string scheme;
-  std::string username;
-  std::string password;
-  bool has_host = false;
-  std::string host;
-  bool has_port = false;
-  std::uint16_t port = 0;
-  std::string path;  // "/seg/seg" or the opaque path
-  bool opaque_path = false;
-  bool has_query = false;
-  std::string query;
-  bool has_fragment = false;
-  std::string fragment;
-  bool special = false;
+  Url url;
+  bool file = false;
 
-  void take_authority_from(const Url& base) {
-    username.assign(base.username());
-    password.assign(base.password());
-    has_host = base.has_host();
-    host.assign(base.host());
-    has_port = base.has_port_;
-    port = base.port_;
+  std::string& out() { return url.href_; }
+  std::uint32_t pos() const { return static_cast<std::uint32_t>(url.href_.size()); }
+  bool special() const { return url.special_; }
+  // What ends a host, port or path segment: "\\" too in special URLs.
+  std::uint8_t part_stops() const { return special() ? kStopSpecialPart : kStopPart; }
+  // The path while it is being written, the href's tail.
+  std::string_view path() const { return std::string_view(url.href_).substr(url.path_start_); }
+
+  // The scheme, lower-cased, and ":"; no authority until one is written.
+  void start(std::string_view scheme) {
+    std::string& h = out();
+    h.assign(scheme);
+    for (char& ch : h) ch = to_lower(ch);
+    url.special_ = is_special_scheme(h);
+    file = h == "file";
+    url.scheme_end_ = pos();
+    h += ':';
+    end_authority();
   }
+  // A relative URL's scheme is its base's.
+  void start_from(const Url& base) {
+    out().assign(base.href_, 0, base.scheme_end_ + 1);
+    url.scheme_end_ = base.scheme_end_;
+    url.special_ = base.special_;
+    file = base.scheme() == "file";
+    end_authority();
+  }
+
+  void start_authority() {
+    out() += "//";
+    url.has_host_ = true;
+    url.username_start_ = url.username_end_ = url.password_start_ = url.password_end_ = pos();
+  }
+  void append_userinfo(std::string_view username, std::string_view password) {
+    if (username.empty() && password.empty()) return;
+    percent_encode_append(out(), username, EncodeSet::userinfo);
+    url.username_end_ = url.password_start_ = url.password_end_ = pos();
+    if (!password.empty()) {
+      out() += ':';
+      url.password_start_ = pos();
+      percent_encode_append(out(), password, EncodeSet::userinfo);
+      url.password_end_ = pos();
+    }
+    out() += '@';
+  }
+  Status append_host(std::string_view host) {
+    url.host_start_ = pos();
+    auto kind = url_detail::append_host(out(), host, !special());
+    url.host_end_ = pos();
+    end_authority();
+    if (!kind) return kind.error();
+    return {};
+  }
+  void append_port(std::uint16_t port) {
+    out() += ':';
+    char digits[8];
+    auto end = std::to_chars(digits, digits + sizeof digits, port).ptr;
+    out().append(digits, end);
+    url.has_port_ = true;
+    url.port_ = port;
+    end_authority();
+  }
+  // "//" and an empty host: a file URL without one.
+  void empty_host() {
+    start_authority();
+    url.host_start_ = url.host_end_ = pos();
+    end_authority();
+  }
+  // The base's authority, which sits at the same offsets since the scheme is
+  // the same. A base without a host has none to give.
+  void copy_authority(const Url& base) {
+    if (!base.has_host_) return;
+    out().append(base.href_, base.scheme_end_ + 1, base.path_start_ - base.scheme_end_ - 1);
+    url.has_host_ = true;
+    url.username_start_ = base.username_start_;
+    url.username_end_ = base.username_end_;
+    url.password_start_ = base.password_start_;
+    url.password_end_ = base.password_end_;
+    url.host_start_ = base.host_start_;
+    url.host_end_ = base.host_end_;
+    url.has_port_ = base.has_port_;
+    url.port_ = base.port_;
+    end_authority();
+  }
+  // The path starts wherever the parts before it end.
+  void end_authority() {
+    if (!url.has_host_) {
+      url.username_start_ = url.username_end_ = url.password_start_ = url.password_end_ = url.host_start_ =
+          url.host_end_ = pos();
+    }
+    url.path_start_ = pos();
+  }
+
+  void copy_query(const Url& base) {
+    if (auto q = base.query()) {
+      begin_query();
+      out() += *q;
+    }
+  }
+  void begin_query() {
+    url.has_query_ = true;
+    url.query_start_ = pos();
+    out() += '?';
+  }
+  void begin_fragment() {
+    if (!url.has_query_) url.query_start_ = pos();
+    url.has_fragment_ = true;
+    url.fragment_start_ = pos();
+    out() += '#';
+  }
+
+  // A URL with an opaque path that only gets a new fragment.
+  void start_fragment_of(const Url& base) {
+    url = base;
+    out().resize(base.fragment_start_);
+    url.has_fragment_ = false;
+    begin_fragment();
+  }
+  void set_opaque_path() { url.opaque_path_ = true; }
+  void clear_host() {
+    out().resize(url.host_start_);
+    url.host_end_ = url.host_start_;
+    end_authority();
+  }
+  void clear_path() { out().resize(url.path_start_); }
 
   bool path_is_single_drive_letter() const {
-    return scheme == "file" && path.size() == 3 && path[0] == '/' &&
-           is_normalized_windows_drive_letter(std::string_view(path).substr(1));
+    std::string_view p = path();
+    return file && p.size() == 3 && p[0] == '/' && is_normalized_windows_drive_letter(p.substr(1));
   }
-
   void shorten_path() {
     if (path_is_single_drive_letter()) return;
-    std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos) path.resize(slash);
+    std::size_t slash = path().rfind('/');
+    if (slash != std::string_view::npos) out().resize(url.path_start_ + slash);
   }
 
-  std::string_view first_segment() const {
-    if (path.empty()) return {};
-    std::string_view p(path);
-    std::size_t next = p.find('/', 1);
-    return p.substr(1, next == std::string_view::npos ? std::string_view::npos : next - 1);
-  }
-
-  static Result<Url> build(UrlBuilder& b) {
-    Url u;
-    std::string& h = u.href_;
-    h.reserve(b.scheme.size() + b.username.size() + b.password.size() + b.host.size() + b.path.size() +
-              b.query.size() + b.fragment.size() + 16);
-    h += b.scheme;
-    u.scheme_end_ = static_cast<std::uint32_t>(h.size());
-    h += ':';
-    auto pos = [&h] { return static_cast<std::uint32_t>(h.size()); };
-    u.username_start_ = u.username_end_ = u.password_start_ = u.password_end_ = u.host_start_ = u.host_end_ = pos();
-    if (b.has_host) {
-      h += "//";
-      u.username_start_ = pos();
-      if (!b.username.empty() || !b.password.empty()) {
-        h += b.username;
-        u.username_end_ = pos();
-        if (!b.password.empty()) {
-          h += ':';
-          u.password_start_ = pos();
-          h += b.password;
-          u.password_end_ = pos();
-        } else {
-          u.password_start_ = u.password_end_ = pos();
-        }
-        h += '@';
-      } else {
-        u.username_end_ = u.password_start_ = u.password_end_ = pos();
-      }
-      u.host_start_ = pos();
-      h += b.host;
-      u.host_end_ = pos();
-      if (b.has_port) {
-        h += ':';
-        h += std::to_string(b.port);
-      }
-    } else if (!b.opaque_path && b.path.size() >= 2 && b.path[0] == '/' && b.path[1] == '/') {
-      h += "/.";
+  Result<Url> finish() {
+    if (!url.has_fragment_) {
+      url.fragment_start_ = pos();
+      if (!url.has_query_) url.query_start_ = pos();
     }
-    u.path_start_ = pos();
-    h += b.path;
-    u.query_start_ = pos();
-    if (b.has_query) {
-      h += '?';
-      h += b.query;
+    // A path starting with "//" would read back as an authority.
+    if (!url.has_host_ && !url.opaque_path_ && url.path().starts_with("//")) {
+      out().insert(url.path_start_, "/.");
+      url.path_start_ += 2;
+      url.query_start_ += 2;
+      url.fragment_start_ += 2;
     }
-    u.fragment_start_ = pos();
-    if (b.has_fragment) {
-      h += '#';
-      h += b.fragment;
-    }
-    if (h.size() > std::numeric_limits<std::uint32_t>::max() / 2) return make_error(kTooLong);
-    u.has_host_ = b.has_host;
-    u.has_port_ = b.has_port;
-    u.port_ = b.port;
-    u.has_query_ = b.has_query;
-    u.has_fragment_ = b.has_fragment;
-    u.opaque_path_ = b.opaque_path;
-    u.special_ = b.special;
-    return u;
+    if (out().size() > std::numeric_limits<std::uint32_t>::max() / 2) return make_error(kTooLong);
+    return std::move(url);
   }
 };
 
 namespace {
 
+// Whether any of the 8 bytes of `word` is a C0 control or above 0x7F, the
+// bytes that may need work; a word without either is skipped whole.
+bool has_control_or_non_ascii(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  return ((word - kOnes * 0x20) | word) & kHighs;
+}
+
 // Strips leading and trailing C0 controls and spaces, drops every tab and
-// newline, and repairs malformed UTF-8.
+// newline, and repairs malformed UTF-8. One pass over the bytes, a word at a
+// time, tells whether either is needed; most inputs need neither and are used
+// as they are.
 std::string_view clean_input(std::string_view input, std::string& storage) {
   while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
   while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
-  bool has_tab_or_newline = input.find_first_of("\t\n\r") != std::string_view::npos;
-  bool valid = is_valid_utf8(input);
+  bool has_tab_or_newline = false;
+  bool has_non_ascii = false;
+  auto check = [&](unsigned char b) {
+    has_tab_or_newline |= b == '\t' || b == '\n' || b == '\r';
+    has_non_ascii |= b >= 0x80;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, input.data() + i, 8);
+    if (!has_control_or_non_ascii(word)) continue;
+    for (std::size_t k = i; k < i + 8; ++k) check(static_cast<unsigned char>(input[k]));
+  }
+  for (; i < input.size(); ++i) check(static_cast<unsigned char>(input[i]));  // at most 7
+  const bool valid = !has_non_ascii || is_valid_utf8(input);
   if (!has_tab_or_newline && valid) return input;
   storage = valid ? std::string(input) : utf8_repair(input);
   if (has_tab_or_newline) {
@@ -206,406 +316,375 @@ std::string_view clean_input(std::string_view input, std::string& storage) {
 
 }  // namespace
 
+// The URL Standard's state machine. States that read a run of the input (a
+// host, a path segment, a query) find its end first and handle it whole.
 Result<Url> parse_url(std::string_view raw_input, const Url* base) {
   std::string storage;
   const std::string_view input = clean_input(raw_input, storage);
   if (input.size() > std::numeric_limits<std::uint32_t>::max() / 4) return make_error(kTooLong);
 
-  UrlBuilder url;
+  UrlBuilder b;
+  b.out().reserve(input.size() + (base != nullptr ? base->href().size() : 0) + 8);
   State state = State::scheme_start;
-  std::string buffer;
-  bool at_sign_seen = false;
-  bool inside_brackets = false;
-  bool password_token_seen = false;
-  std::uint32_t port_value = 0;
-  bool port_digits = false;
   const std::size_t n = input.size();
   std::size_t p = 0;
-
-  auto remaining_starts_with = [&](char c) { return p + 1 < n && input[p + 1] == c; };
+  const bool base_is_file = base != nullptr && base->scheme() == "file";
+  auto byte_at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(input[i]) : -1; };
 
   while (true) {
-    const int c = p < n ? static_cast<unsigned char>(input[p]) : -1;
+    const int c = byte_at(p);
     const bool eof = c == -1;
-    bool again = false;  // process the same position in the new state
 
     switch (state) {
-      case State::scheme_start:
+      case State::scheme_start: {
+        std::size_t end = 0;
         if (is_alpha(c)) {
-          buffer += to_lower(static_cast<char>(c));
-          state = State::scheme;
-        } else {
+          end = 1;
+          while (end < n && is_scheme_char(input[end])) ++end;
+        }
+        if (end == 0 || byte_at(end) != ':') {
           state = State::no_scheme;
-          again = true;
+          break;
+        }
+        b.start(input.substr(0, end));
+        p = end + 1;
+        if (b.file) {
+          state = State::file;
+        } else if (b.special() && base != nullptr && base->scheme() == b.url.scheme()) {
+          state = State::special_relative_or_authority;
+        } else if (b.special()) {
+          state = State::special_authority_slashes;
+        } else if (byte_at(p) == '/') {
+          state = State::path_or_authority;
+          ++p;
+        } else {
+          b.set_opaque_path();
+          state = State::opaque_path;
         }
         break;
-
-      case State::scheme:
-        if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer += to_lower(static_cast<char>(c));
-        } else if (c == ':') {
-          url.scheme = std::move(buffer);
-          buffer.clear();
-          url.special = is_special_scheme(url.scheme);
-          if (url.scheme == "file") {
-            state = State::file;
-          } else if (url.special && base != nullptr && base->scheme() == url.scheme) {
-            state = State::special_relative_or_authority;
-          } else if (url.special) {
-            state = State::special_authority_slashes;
-          } else if (remaining_starts_with('/')) {
-            state = State::path_or_authority;
-            ++p;
-          } else {
-            url.opaque_path = true;
-            state = State::opaque_path;
-          }
-        } else {
-          buffer.clear();
-          state = State::no_scheme;
-          p = 0;
-          continue;
-        }
-        break;
+      }
 
       case State::no_scheme:
         if (base == nullptr || (base->has_opaque_path() && c != '#')) return make_error(kNoBase);
-        if (base->has_opaque_path() && c == '#') {
-          url.scheme.assign(base->scheme());
-          url.special = base->is_special();
-          url.opaque_path = true;
-          url.path.assign(base->path());
-          if (auto q = base->query()) {
-            url.has_query = true;
-            url.query.assign(*q);
-          }
-          url.has_fragment = true;
+        if (base->has_opaque_path()) {
+          b.start_fragment_of(*base);
           state = State::fragment;
-        } else if (base->scheme() != "file") {
+          ++p;
+        } else if (!base_is_file) {
           state = State::relative;
-          again = true;
         } else {
+          b.start("file");
           state = State::file;
-          again = true;
         }
         break;
 
       case State::special_relative_or_authority:
-        if (c == '/' && remaining_starts_with('/')) {
+        if (c == '/' && byte_at(p + 1) == '/') {
           state = State::special_authority_ignore_slashes;
-          ++p;
+          p += 2;
         } else {
           state = State::relative;
-          again = true;
         }
         break;
 
       case State::path_or_authority:
         if (c == '/') {
           state = State::authority;
+          ++p;
         } else {
           state = State::path;
-          again = true;
         }
         break;
 
       case State::relative:
-        url.scheme.assign(base->scheme());
-        url.special = base->is_special();
-        if (c == '/' || (url.special && c == '\\')) {
+        b.start_from(*base);
+        if (c == '/' || (b.special() && c == '\\')) {
           state = State::relative_slash;
+          ++p;
+          break;
+        }
+        b.copy_authority(*base);
+        b.out() += base->path();
+        if (c == '?') {
+          b.begin_query();
+          state = State::query;
+          ++p;
+        } else if (c == '#') {
+          b.copy_query(*base);
+          b.begin_fragment();
+          state = State::fragment;
+          ++p;
+        } else if (!eof) {
+          b.shorten_path();
+          state = State::path;
         } else {
-          url.take_authority_from(*base);
-          url.path.assign(base->path());
-          if (auto q = base->query()) {
-            url.has_query = true;
-            url.query.assign(*q);
-          }
-          if (c == '?') {
-            url.has_query = true;
-            url.query.clear();
-            state = State::query;
-          } else if (c == '#') {
-            url.has_fragment = true;
-            state = State::fragment;
-          } else if (!eof) {
-            url.has_query = false;
-            url.query.clear();
-            url.shorten_path();
-            state = State::path;
-            again = true;
-          }
+          b.copy_query(*base);
+          return b.finish();
         }
         break;
 
       case State::relative_slash:
-        if (url.special && (c == '/' || c == '\\')) {
+        if (b.special() && (c == '/' || c == '\\')) {
           state = State::special_authority_ignore_slashes;
+          ++p;
         } else if (c == '/') {
           state = State::authority;
+          ++p;
         } else {
-          url.take_authority_from(*base);
+          b.copy_authority(*base);
           state = State::path;
-          again = true;
         }
         break;
 
       case State::special_authority_slashes:
-        if (c == '/' && remaining_starts_with('/')) {
-          state = State::special_authority_ignore_slashes;
-          ++p;
-        } else {
-          state = State::special_authority_ignore_slashes;
-          again = true;
-        }
+        if (c == '/' && byte_at(p + 1) == '/') p += 2;
+        state = State::special_authority_ignore_slashes;
         break;
 
       case State::special_authority_ignore_slashes:
-        if (c != '/' && c != '\\') {
-          state = State::authority;
-          again = true;
-        }
+        while (p < n && (input[p] == '/' || input[p] == '\\')) ++p;
+        state = State::authority;
         break;
 
-      case State::authority:
-        if (c == '@') {
-          if (at_sign_seen) buffer.insert(0, "%40");
-          at_sign_seen = true;
-          for (char ch : buffer) {
-            if (ch == ':' && !password_token_seen) {
-              password_token_seen = true;
-              continue;
-            }
-            percent_encode_append(password_token_seen ? url.password : url.username, std::string_view(&ch, 1),
-                                  EncodeSet::userinfo);
-          }
-          buffer.clear();
-        } else if (eof || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
-          if (at_sign_seen && buffer.empty()) return make_error(kEmptyHost);
-          p -= buffer.size();
-          buffer.clear();
-          state = State::host;
-          continue;
-        } else {
-          buffer += static_cast<char>(c);
+      case State::authority: {
+        // Everything before the authority's last "@" is userinfo; an earlier
+        // "@" belongs to it and is percent-encoded there.
+        const std::uint8_t stop = b.part_stops();
+        std::size_t end = p;
+        std::size_t at = std::string_view::npos;
+        for (; end < n; ++end) {
+          const std::uint8_t kind = stops_of(input[end]) & (stop | kAt);
+          if (kind & stop) break;
+          if (kind) at = end - p;
         }
-        break;
-
-      case State::host:
-        if (c == ':' && !inside_brackets) {
-          if (buffer.empty()) return make_error(kEmptyHost);
-          auto host = url_detail::parse_host(buffer, !url.special);
-          if (!host) return host.error();
-          url.has_host = true;
-          url.host = std::move(host->text);
-          buffer.clear();
-          state = State::port;
-        } else if (eof || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
-          if (url.special && buffer.empty()) return make_error(kEmptyHost);
-          auto host = url_detail::parse_host(buffer, !url.special);
-          if (!host) return host.error();
-          url.has_host = true;
-          url.host = std::move(host->text);
-          buffer.clear();
-          state = State::path_start;
-          again = true;
-        } else {
-          if (c == '[') inside_brackets = true;
-          if (c == ']') inside_brackets = false;
-          buffer += static_cast<char>(c);
+        const std::string_view authority = input.substr(p, end - p);
+        b.start_authority();
+        if (at != std::string_view::npos) {
+          const std::string_view userinfo = authority.substr(0, at);
+          const std::size_t colon = userinfo.find(':');
+          b.append_userinfo(userinfo.substr(0, colon),
+                            colon == std::string_view::npos ? std::string_view() : userinfo.substr(colon + 1));
+          if (at + 1 == authority.size()) return make_error(kEmptyHost);
+          p += at + 1;
         }
+        state = State::host;
         break;
+      }
 
-      case State::port:
-        if (is_digit(c)) {
+      case State::host: {
+        const std::uint8_t stop = b.part_stops();
+        std::size_t end = p;
+        bool inside_brackets = false;
+        for (; end < n; ++end) {
+          const std::uint8_t kind = stops_of(input[end]) & (stop | kHostMark);
+          if (kind == 0) continue;
+          if (kind & stop) break;
+          const char ch = input[end];
+          if (ch == ':' && !inside_brackets) break;
+          if (ch == '[') inside_brackets = true;
+          if (ch == ']') inside_brackets = false;
+        }
+        const std::string_view host = input.substr(p, end - p);
+        const bool port_follows = byte_at(end) == ':';
+        if (host.empty() && (port_follows || b.special())) return make_error(kEmptyHost);
+        if (auto status = b.append_host(host); !status) return status.error();
+        p = port_follows ? end + 1 : end;
+        state = port_follows ? State::port : State::path_start;
+        break;
+      }
+
+      case State::port: {
+        std::size_t end = p;
+        std::uint32_t value = 0;
+        for (; end < n && is_digit(input[end]); ++end) {
           // Saturates well above 65535, so long runs of digits cannot overflow.
-          port_value = std::min<std::uint32_t>(port_value * 10 + static_cast<std::uint32_t>(c - '0'), 1000000);
-          port_digits = true;
-        } else if (eof || c == '/' || c == '?' || c == '#' || (url.special && c == '\\')) {
-          if (port_digits) {
-            if (port_value > 65535) return make_error(kInvalidPort);
-            auto def = default_port(url.scheme);
-            url.has_port = !(def && *def == port_value);
-            url.port = url.has_port ? static_cast<std::uint16_t>(port_value) : 0;
-          }
-          state = State::path_start;
-          again = true;
-        } else {
-          return make_error(kInvalidPort);
+          value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(input[end] - '0'), 1000000);
         }
+        if (end < n && !(stops_of(input[end]) & b.part_stops())) return make_error(kInvalidPort);
+        if (end > p) {
+          if (value > 65535) return make_error(kInvalidPort);
+          auto def = default_port(b.url.scheme());
+          if (!(def && *def == value)) b.append_port(static_cast<std::uint16_t>(value));
+        }
+        p = end;
+        state = State::path_start;
         break;
+      }
 
       case State::file:
-        url.scheme = "file";
-        url.special = true;
-        url.has_host = true;
-        url.host.clear();
         if (c == '/' || c == '\\') {
           state = State::file_slash;
-        } else if (base != nullptr && base->scheme() == "file") {
-          url.has_host = base->has_host();
-          url.host.assign(base->host());
-          url.path.assign(base->path());
-          if (auto q = base->query()) {
-            url.has_query = true;
-            url.query.assign(*q);
-          }
+          ++p;
+        } else if (base_is_file) {
+          b.copy_authority(*base);
+          b.out() += base->path();
           if (c == '?') {
-            url.has_query = true;
-            url.query.clear();
+            b.begin_query();
             state = State::query;
+            ++p;
           } else if (c == '#') {
-            url.has_fragment = true;
+            b.copy_query(*base);
+            b.begin_fragment();
             state = State::fragment;
+            ++p;
           } else if (!eof) {
-            url.has_query = false;
-            url.query.clear();
             if (!starts_with_windows_drive_letter(input.substr(p))) {
-              url.shorten_path();
+              b.shorten_path();
             } else {
-              url.path.clear();
+              b.clear_path();
             }
             state = State::path;
-            again = true;
+          } else {
+            b.copy_query(*base);
+            return b.finish();
           }
         } else {
+          b.empty_host();
           state = State::path;
-          again = true;
         }
         break;
 
       case State::file_slash:
         if (c == '/' || c == '\\') {
           state = State::file_host;
-        } else {
-          if (base != nullptr && base->scheme() == "file") {
-            url.has_host = base->has_host();
-            url.host.assign(base->host());
-            if (!starts_with_windows_drive_letter(input.substr(p))) {
-              std::string_view base_path = base->path();
-              std::size_t next = base_path.find('/', 1);
-              std::string_view first =
-                  base_path.empty() ? std::string_view()
-                                    : base_path.substr(1, next == std::string_view::npos ? std::string_view::npos
-                                                                                         : next - 1);
-              if (!base_path.empty() && is_normalized_windows_drive_letter(first)) {
-                url.path += '/';
-                url.path += first;
-              }
+          ++p;
+          break;
+        }
+        if (base_is_file) {
+          b.copy_authority(*base);
+          if (!starts_with_windows_drive_letter(input.substr(p))) {
+            std::string_view base_path = base->path();
+            std::size_t next = base_path.find('/', 1);
+            std::string_view first =
+                base_path.empty() ? std::string_view()
+                                  : base_path.substr(1, next == std::string_view::npos ? std::string_view::npos
+                                                                                       : next - 1);
+            if (!base_path.empty() && is_normalized_windows_drive_letter(first)) {
+              b.out() += '/';
+              b.out() += first;
             }
           }
-          state = State::path;
-          again = true;
+        } else {
+          b.empty_host();
         }
+        state = State::path;
         break;
 
-      case State::file_host:
-        if (eof || c == '/' || c == '\\' || c == '?' || c == '#') {
-          if (is_windows_drive_letter(buffer)) {
-            state = State::path;  // the buffer becomes the path's first segment
-          } else if (buffer.empty()) {
-            url.has_host = true;
-            url.host.clear();
-            state = State::path_start;
-          } else {
-            auto host = url_detail::parse_host(buffer, false);
-            if (!host) return host.error();
-            url.has_host = true;
-            url.host = host->text == "localhost" ? std::string() : std::move(host->text);
-            buffer.clear();
-            state = State::path_start;
-          }
-          again = true;
-        } else {
-          buffer += static_cast<char>(c);
+      case State::file_host: {
+        const std::size_t end = find_stop(input, p, kStopSpecialPart);
+        const std::string_view host = input.substr(p, end - p);
+        if (is_windows_drive_letter(host)) {
+          // Not a host but the path's first segment, read again as such.
+          b.empty_host();
+          state = State::path;
+          break;
         }
+        if (host.empty()) {
+          b.empty_host();
+        } else {
+          b.start_authority();
+          if (auto status = b.append_host(host); !status) return status.error();
+          // "localhost" is the local machine, as no host is.
+          if (b.url.host() == "localhost") b.clear_host();
+        }
+        p = end;
+        state = State::path_start;
         break;
+      }
 
       case State::path_start:
-        if (url.special) {
+        if (b.special()) {
           state = State::path;
-          if (c != '/' && c != '\\') again = true;
+          if (c == '/' || c == '\\') ++p;
         } else if (c == '?') {
-          url.has_query = true;
+          b.begin_query();
           state = State::query;
+          ++p;
         } else if (c == '#') {
-          url.has_fragment = true;
+          b.begin_fragment();
           state = State::fragment;
+          ++p;
         } else if (!eof) {
           state = State::path;
-          if (c != '/') again = true;
-        }
-        break;
-
-      case State::path:
-        if (eof || c == '/' || (url.special && c == '\\') || c == '?' || c == '#') {
-          const bool slash = c == '/' || (url.special && c == '\\');
-          if (is_double_dot(buffer)) {
-            url.shorten_path();
-            if (!slash) url.path += '/';
-          } else if (is_single_dot(buffer) && !slash) {
-            url.path += '/';
-          } else if (!is_single_dot(buffer)) {
-            if (url.scheme == "file" && url.path.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
-            url.path += '/';
-            url.path += buffer;
-          }
-          buffer.clear();
-          if (c == '?') {
-            url.has_query = true;
-            state = State::query;
-          } else if (c == '#') {
-            url.has_fragment = true;
-            state = State::fragment;
-          }
+          if (c == '/') ++p;
         } else {
-          const char ch = static_cast<char>(c);
-          percent_encode_append(buffer, std::string_view(&ch, 1), EncodeSet::path);
+          return b.finish();
         }
         break;
 
-      case State::opaque_path:
-        if (c == '?') {
-          url.has_query = true;
+      case State::path: {
+        // One segment up to the next "/" (or "\"), "?", "#" or the end. Percent-
+        // encoding leaves the dots and "%2e" of a dot segment as they are, so
+        // the segment is checked as written.
+        const std::size_t end = find_stop(input, p, b.part_stops());
+        const std::string_view segment = input.substr(p, end - p);
+        const int stop = byte_at(end);
+        const bool slash = stop == '/' || (b.special() && stop == '\\');
+        if (segment.size() <= 6 && is_double_dot(segment)) {
+          b.shorten_path();
+          if (!slash) b.out() += '/';
+        } else if (segment.size() <= 3 && is_single_dot(segment)) {
+          if (!slash) b.out() += '/';
+        } else {
+          const bool first = b.path().empty();
+          b.out() += '/';
+          if (b.file && first && is_windows_drive_letter(segment)) {
+            b.out() += segment[0];
+            b.out() += ':';
+          } else {
+            percent_encode_append(b.out(), segment, EncodeSet::path);
+          }
+        }
+        p = end + 1;
+        if (stop == '?') {
+          b.begin_query();
           state = State::query;
-        } else if (c == '#') {
-          url.has_fragment = true;
+        } else if (stop == '#') {
+          b.begin_fragment();
           state = State::fragment;
-        } else if (c == ' ') {
-          const bool before_query_or_fragment = remaining_starts_with('?') || remaining_starts_with('#');
-          url.path += before_query_or_fragment ? "%20" : " ";
-        } else if (!eof) {
-          const char ch = static_cast<char>(c);
-          percent_encode_append(url.path, std::string_view(&ch, 1), EncodeSet::c0_control);
+        } else if (stop == -1) {
+          return b.finish();
         }
         break;
+      }
 
-      case State::query:
-        if (c == '#' || eof) {
-          percent_encode_append(url.query, buffer, url.special ? EncodeSet::special_query : EncodeSet::query);
-          buffer.clear();
-          if (c == '#') {
-            url.has_fragment = true;
-            state = State::fragment;
-          }
+      case State::opaque_path: {
+        const std::size_t end = find_stop(input, p, kStopOpaquePath);
+        std::string_view run = input.substr(p, end - p);
+        // A space just before the query or fragment is encoded, so that it
+        // survives the trimming of a later parse.
+        const bool space_before_stop = end < n && !run.empty() && run.back() == ' ';
+        if (space_before_stop) run.remove_suffix(1);
+        percent_encode_append(b.out(), run, EncodeSet::c0_control);
+        if (space_before_stop) b.out() += "%20";
+        p = end + 1;
+        if (end == n) return b.finish();
+        if (input[end] == '?') {
+          b.begin_query();
+          state = State::query;
         } else {
-          buffer += static_cast<char>(c);
+          b.begin_fragment();
+          state = State::fragment;
         }
         break;
+      }
+
+      case State::query: {
+        const std::size_t end = std::min(input.find('#', p), n);
+        percent_encode_append(b.out(), input.substr(p, end - p),
+                              b.special() ? EncodeSet::special_query : EncodeSet::query);
+        if (end == n) return b.finish();
+        b.begin_fragment();
+        p = end + 1;
+        state = State::fragment;
+        break;
+      }
 
       case State::fragment:
-        if (!eof) {
-          const char ch = static_cast<char>(c);
-          percent_encode_append(url.fragment, std::string_view(&ch, 1), EncodeSet::fragment);
-        }
-        break;
+        percent_encode_append(b.out(), input.substr(std::min(p, n)), EncodeSet::fragment);
+        return b.finish();
     }
-
-    if (again) continue;
-    if (eof) break;
-    ++p;
   }
-  return UrlBuilder::build(url);
 }
 
 std::optional<std::string_view> Url::query() const {

@@ -1,5 +1,6 @@
 #include "base/url_host.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -21,7 +22,7 @@ int hex_digit(char c) {
   return -1;
 }
 
-bool is_forbidden_host_byte(unsigned char c) {
+constexpr bool is_forbidden_host_byte(unsigned char c) {
   switch (c) {
     case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
     case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
@@ -31,7 +32,7 @@ bool is_forbidden_host_byte(unsigned char c) {
   }
 }
 
-bool is_forbidden_domain_byte(unsigned char c) {
+constexpr bool is_forbidden_domain_byte(unsigned char c) {
   return is_forbidden_host_byte(c) || c < 0x20 || c == '%' || c == 0x7F;
 }
 
@@ -231,11 +232,40 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
   return out;
 }
 
-Result<Host> parse_opaque_host(std::string_view input) {
+Result<HostKind> append_opaque_host(std::string& out, std::string_view input) {
   for (char c : input) {
     if (is_forbidden_host_byte(static_cast<unsigned char>(c))) return make_error(kInvalidDomainChar);
   }
-  return Host{HostKind::opaque, percent_encode(input, EncodeSet::c0_control)};
+  percent_encode_append(out, input, EncodeSet::c0_control);
+  return HostKind::opaque;
+}
+
+// Printable ASCII with nothing to decode and nothing forbidden: what almost
+// every domain is made of. Such a domain's ASCII form is its lower-case form.
+constexpr std::array<bool, 256> make_plain_domain_bytes() {
+  std::array<bool, 256> t{};
+  for (unsigned c = 0x21; c < 0x7F; ++c) t[c] = !is_forbidden_domain_byte(static_cast<unsigned char>(c));
+  return t;
+}
+constexpr std::array<bool, 256> kPlainDomainByte = make_plain_domain_bytes();
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Appends the lower-case form of a plain domain; false, with `out` as it was,
+// for any other text.
+bool append_plain_domain(std::string& out, std::string_view s) {
+  if (s.empty()) return false;
+  const std::size_t start = out.size();
+  out.resize(start + s.size());
+  char* to = out.data() + start;
+  for (char c : s) {
+    if (!kPlainDomainByte[static_cast<unsigned char>(c)]) {
+      out.resize(start);
+      return false;
+    }
+    *to++ = ascii_lower(c);
+  }
+  return true;
 }
 
 bool is_ascii(std::string_view s) {
@@ -253,10 +283,8 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
     // An ASCII domain comes out of ToASCII lower-cased or, when it holds a
     // label ToASCII rejects (such as bad Punycode), is kept lower-cased as
     // written; either way the result is its lower-case form.
-    result.assign(domain);
-    for (char& c : result) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    result.resize(domain.size());
+    std::transform(domain.begin(), domain.end(), result.begin(), ascii_lower);
   } else {
     auto converted = idna_to_ascii(domain);
     if (!converted) return converted.error();
@@ -269,24 +297,39 @@ Result<std::string> domain_to_ascii(std::string_view domain) {
   return result;
 }
 
-Result<Host> parse_host(std::string_view input, bool opaque) {
+Result<HostKind> append_host(std::string& out, std::string_view input, bool opaque) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return make_error(kInvalidIpv6);
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return address.error();
-    return Host{HostKind::ipv6, serialize_ipv6(*address)};
+    out += serialize_ipv6(*address);
+    return HostKind::ipv6;
   }
-  if (opaque) return parse_opaque_host(input);
-  std::string decoded = percent_decode(input);
-  if (!is_valid_utf8(decoded)) decoded = utf8_repair(decoded);
-  auto ascii = domain_to_ascii(decoded);
-  if (!ascii) return ascii.error();
-  if (ends_in_a_number(*ascii)) {
-    auto address = parse_ipv4(*ascii);
-    if (!address) return address.error();
-    return Host{HostKind::ipv4, serialize_ipv4(*address)};
+  if (opaque) return append_opaque_host(out, input);
+  const std::size_t start = out.size();
+  // A plain domain comes out of the general path below as it does here,
+  // without the copies.
+  if (!append_plain_domain(out, input)) {
+    std::string decoded = percent_decode(input);
+    if (!is_valid_utf8(decoded)) decoded = utf8_repair(decoded);
+    auto ascii = domain_to_ascii(decoded);
+    if (!ascii) return ascii.error();
+    out += *ascii;
   }
-  return Host{HostKind::domain, std::move(*ascii)};
+  if (!ends_in_a_number(std::string_view(out).substr(start))) return HostKind::domain;
+  auto address = parse_ipv4(std::string_view(out).substr(start));
+  if (!address) return address.error();
+  out.resize(start);
+  out += serialize_ipv4(*address);
+  return HostKind::ipv4;
+}
+
+Result<Host> parse_host(std::string_view input, bool opaque) {
+  Host host;
+  auto kind = append_host(host.text, input, opaque);
+  if (!kind) return kind.error();
+  host.kind = *kind;
+  return host;
 }
 
 }  // namespace lv::url_detail

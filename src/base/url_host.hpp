@@ -20,6 +20,10 @@ struct Host {
 // Parses the host text of a URL. `opaque` is true for non-special schemes,
 // whose hosts are kept as written (percent-encoded) rather than as domains.
 Result<Host> parse_host(std::string_view input, bool opaque);
+// The same, appending the serialised host to `out` rather than making a
+// string of its own: the URL parser writes it straight into the URL. On
+// failure `out` holds a partial host.
+Result<HostKind> append_host(std::string& out, std::string_view input, bool opaque);
 
 // The domain-to-ASCII step alone (lenient, as URLs use it).
 Result<std::string> domain_to_ascii(std::string_view domain);

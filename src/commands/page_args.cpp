@@ -1,5 +1,7 @@
 #include "commands/page_args.hpp"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 namespace lv::commands {
@@ -29,14 +31,14 @@ std::string mismatch(const json& value, std::string_view expected) {
   return "invalid type: " + describe(value) + ", expected " + std::string(expected);
 }
 
-Result<ArgValue> read_value(ArgKind kind, const json& value) {
+Result<ArgValue> read_value(ArgKind kind, json& value) {
   switch (kind) {
     case ArgKind::text:
-      if (value.is_string()) return ArgValue(value.get<std::string>());
+      if (value.is_string()) return ArgValue(std::move(value.get_ref<std::string&>()));
       return make_error(mismatch(value, "a string"));
     case ArgKind::optional_text:
       if (value.is_null()) return ArgValue(std::optional<std::string>());
-      if (value.is_string()) return ArgValue(std::optional<std::string>(value.get<std::string>()));
+      if (value.is_string()) return ArgValue(std::optional<std::string>(std::move(value.get_ref<std::string&>())));
       return make_error(mismatch(value, "a string or null"));
     case ArgKind::boolean:
       if (value.is_boolean()) return ArgValue(value.get<bool>());
@@ -73,7 +75,7 @@ Result<Args> read_page_args(std::string_view command, std::span<const ArgSpec> s
                   " but the IPC call used a bytes payload");
     }
     // A payload that is not an object has no keys.
-    const json& object = *payload.json;
+    json& object = *payload.json;
     const auto found = object.is_object() ? object.find(spec.key) : object.end();
     if (!object.is_object() || found == object.end()) {
       if (spec.kind == ArgKind::optional_text) {

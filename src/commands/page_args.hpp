@@ -33,9 +33,10 @@ using ArgValue = std::variant<std::string, std::optional<std::string>, bool, std
 using Args = std::vector<ArgValue>;
 
 // What a call carries as arguments: a JSON value, or a raw byte body (which
-// has no keys to read).
+// has no keys to read). The reader moves the texts it takes out of the value:
+// a long text reaches the command without a copy.
 struct PayloadView {
-  const nlohmann::json* json = nullptr;  // null when the call carried raw bytes
+  nlohmann::json* json = nullptr;  // null when the call carried raw bytes
 };
 
 // "invalid args `K` for command `C`: " + reason

@@ -32,16 +32,6 @@ CallOrigin CallOrigin::remote(std::string_view url) {
   return origin;
 }
 
-CommandTarget split_command_name(std::string_view name) {
-  constexpr std::string_view prefix = "plugin:";
-  if (!name.starts_with(prefix)) return {CommandTarget::Kind::Application, {}, name};
-  std::string_view rest = name.substr(prefix.size());
-  auto bar = rest.find('|');
-  if (bar == std::string_view::npos) return {CommandTarget::Kind::Facility, rest, {}};
-  std::string_view command = rest.substr(bar + 1);
-  return {CommandTarget::Kind::Facility, rest.substr(0, bar), command.substr(0, command.find('|'))};
-}
-
 Result<Admission> check_command(const PermissionData& permissions, const GateCall& call) {
   Admission admission{split_command_name(call.command), {}};
   // Without a manifest of its own, the application's commands would be open
@@ -64,11 +54,6 @@ Result<Admission> check_command(const PermissionData& permissions, const GateCal
   }
   if (admission.grants.empty()) return not_allowed(call.command);
   return admission;
-}
-
-std::string command_not_found_text(std::string_view name) {
-  auto target = split_command_name(name);
-  return "Command " + std::string(target.command) + " not found";
 }
 
 }  // namespace lv

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/command_name.hpp"
 #include "base/result.hpp"
 #include "base/url.hpp"
 #include "config/grants.hpp"
@@ -42,16 +43,6 @@ struct GateCall {
   const CallOrigin& origin;
 };
 
-// Who receives an admitted command. A name that begins with "plugin:" is a
-// facility's command: the facility is the text up to the first "|", the
-// command the text after it up to the next "|" (empty without a "|").
-struct CommandTarget {
-  enum class Kind { Application, Facility } kind = Kind::Application;
-  std::string_view facility;  // Facility only
-  std::string_view command;   // the whole name for an application command
-};
-CommandTarget split_command_name(std::string_view name);
-
 struct Admission {
   CommandTarget target;
   // The grants that matched, in table order; they point into the data given
@@ -61,9 +52,5 @@ struct Admission {
 
 // Admits the call, or refuses it with "Command <name> not allowed by ACL".
 Result<Admission> check_command(const PermissionData& permissions, const GateCall& call);
-
-// The answer to an admitted call whose receiver does not handle it:
-// "Command <name> not found", with a facility command's part after the bar.
-std::string command_not_found_text(std::string_view name);
 
 }  // namespace lv

@@ -16,9 +16,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/command_name.hpp"
 #include "base/result.hpp"
 #include "desktop/app.hpp"
 #include "desktop/facilities.hpp"
@@ -45,16 +47,24 @@ struct GateCall {
   const CallOrigin& origin;
 };
 
-// The command gate: admits a call, or refuses it with the text the page
-// receives ("Command X not allowed by ACL").
-using Gate = std::function<Status(const GateCall& call)>;
+// The command gate: admits a call and says who receives it (the name is
+// split here, once), or refuses it with the text the page receives
+// ("Command X not allowed by ACL"). The target's views point into
+// `call.command`.
+using Gate = std::function<Result<CommandTarget>(const GateCall& call)>;
+
+// A built-in page, served from the shell's local origin.
+struct LocalPage {
+  std::string bytes;
+  std::string media_type;  // the response's content type, e.g. "text/html"
+};
 
 // What the shell is built from: the application's fixed configuration.
 struct ShellContext {
   std::string product_name;
   std::string version;
   std::string identifier;                    // keys the single instance and the data directories
-  std::map<std::string, std::string> pages;  // "/index.html" -> bytes, served from the local origin
+  std::map<std::string, LocalPage> pages;    // by path ("/index.html"), served from the local origin
   std::optional<Image> default_window_icon;
   Json facility_config = Json::object();     // by facility name: "deep-link", "updater"
   Gate gate;                                 // required: every page call passes it

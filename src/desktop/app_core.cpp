@@ -4,6 +4,7 @@
 #include "desktop/core.hpp"
 #include "desktop/deep_link.hpp"
 #include "desktop/window_state.hpp"
+#include "desktop/window_state_fit.hpp"
 
 namespace lv::desktop::detail {
 
@@ -56,7 +57,7 @@ Result<Window> AppCore::create_window(WindowSettings settings) {
     return backend.error();
   }
   core->set_backend(std::move(*backend));
-  restore_window_state(window);
+  restore_window_state(window, settings);
   return window;
 }
 
@@ -166,21 +167,59 @@ void AppCore::teardown() {
   states_->clear();
 }
 
-void AppCore::restore_window_state(const Window& window) {
+void AppCore::restore_window_state(const Window& window, const WindowSettings& settings) {
   if (!window_state_) return;
   const auto& deny = window_state_->denylist;
   if (std::find(deny.begin(), deny.end(), window.label()) != deny.end()) return;
-  auto it = saved_states_.find(window.label());
-  if (it != saved_states_.end()) window.core()->backend().restore_state(it->second, window_state_->flags);
+  std::optional<SavedWindowState> state;
+  {
+    std::lock_guard lock(mutex_);
+    built_sizes_[window.label()] = {settings.inner_size, settings.min_inner_size};
+    if (auto it = saved_states_.find(window.label()); it != saved_states_.end()) state = it->second;
+  }
+  if (!state) return;
+  // What is restored is what gets written back when the window's own state
+  // cannot be read at exit.
+  SavedWindowState usable = usable_state(window, *state);
+  {
+    std::lock_guard lock(mutex_);
+    saved_states_[window.label()] = usable;
+  }
+  window.core()->backend().restore_state(usable, window_state_->flags);
+}
+
+SavedWindowState AppCore::usable_state(const Window& window, const SavedWindowState& state) const {
+  WindowBackend& backend = window.core()->backend();
+  auto monitor_at = [&backend](PhysicalPoint p) -> std::optional<Monitor> {
+    auto m = backend.monitor_from_point(p.x, p.y);
+    return m ? *m : std::nullopt;
+  };
+  // Somewhere to centre a window that fits nowhere: its own monitor, the
+  // cursor's, or the one at the screen's origin.
+  std::optional<Monitor> fallback;
+  if (auto m = backend.current_monitor(); m) fallback = *m;
+  if (auto cursor = backend.cursor_position(); !fallback && cursor) fallback = monitor_at(*cursor);
+  if (!fallback) fallback = monitor_at({0, 0});
+  BuiltSizes built;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = built_sizes_.find(window.label()); it != built_sizes_.end()) built = it->second;
+  }
+  return fit_window_state(state, built, monitor_at, fallback);
 }
 
 void AppCore::save_window_state() {
   if (!window_state_) return;
   const auto& deny = window_state_->denylist;
-  WindowStates states = saved_states_;
+  WindowStates states;
+  {
+    std::lock_guard lock(mutex_);
+    states = saved_states_;
+  }
   for (const auto& w : windows()) {
     if (std::find(deny.begin(), deny.end(), w.label()) != deny.end()) continue;
-    if (auto s = w.core()->backend().capture_state()) states[w.label()] = *s;
+    // Never written back larger than the screens or off them.
+    if (auto s = w.core()->backend().capture_state()) states[w.label()] = usable_state(w, *s);
   }
   auto path = backend_->config_dir() + "/" + window_state_->filename;
   if (auto s = write_window_states(path, states); !s)

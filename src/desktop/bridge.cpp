@@ -1,24 +1,24 @@
-// The shell's end of the page bridge: every call passes the gate first; the
-// event and window facilities are served here, application commands go to
-// the registered handler.
+// The shell's end of the page bridge: every call is decoded here once and
+// passes the gate once; the gate's answer routes it to the event and window
+// facilities served here, or to the application's handler.
 #include <string_view>
 
 #include "desktop/core.hpp"
+#include "desktop/page_bridge.hpp"
+#include "desktop/page_decode.hpp"
 
 namespace lv::desktop::detail {
 namespace {
 
-constexpr std::string_view kPluginPrefix = "plugin:";
-
-std::string not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
-
 // The text of a missing or mistyped argument of a facility command.
 std::string bad_arg(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+  std::string text = "invalid args `";
+  text.append(key).append("` for command `").append(command).append("`: ").append(reason);
+  return text;
 }
 
-const Json* arg(const PageCall& call, const char* key) {
-  const Json* j = call.json();
+Json* arg(PageCall& call, const char* key) {
+  Json* j = call.json();
   if (!j || !j->is_object()) return nullptr;
   auto it = j->find(key);
   return it == j->end() ? nullptr : &*it;
@@ -38,40 +38,53 @@ const std::string* string_arg(PageCall& call, const char* key, std::string_view 
   return v->get_ptr<const std::string*>();
 }
 
-}  // namespace
+std::shared_ptr<AppCore> app_of(const Window& window) { return window.core()->app(); }
 
-void AppCore::handle_page_call(const Window& window, std::string command, Payload payload, const CallOrigin& origin,
-                               Responder responder) {
-  PageCall call(std::move(command), std::move(payload), window, std::move(responder));
-  const std::string& name = call.command();
-  if (auto verdict = context_.gate(GateCall{name, window.label(), call.webview_label(), origin}); !verdict) {
-    call.reject(verdict.error().message);
-    return;
-  }
-  if (std::string_view(name).substr(0, kPluginPrefix.size()) == kPluginPrefix) {
-    std::string_view rest = std::string_view(name).substr(kPluginPrefix.size());
-    auto bar = rest.find('|');
-    std::string_view facility = rest.substr(0, bar);
-    std::string_view cmd = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
-    cmd = cmd.substr(0, cmd.find('|'));
-    if (facility == "event") {
-      serve_event_command(call, std::string(cmd));
-    } else if (facility == "window" && cmd == "start_dragging") {
-      if (auto s = window.core()->backend().start_dragging(); !s) {
-        call.reject(s.error().message);
-      } else {
-        call.resolve(nullptr);
-      }
-    } else {
-      call.reject(not_found(cmd));
-    }
-    return;
-  }
-  bool handled = page_handler_ && page_handler_(call);
-  if (!handled && !call.answered()) call.reject(not_found(name));
+void receive(const CallingFrame& frame, std::string command, Payload payload, const std::shared_ptr<AppCore>& app,
+             Responder responder) {
+  app->handle_page_call(PageCall(std::move(command), std::move(payload), frame.window, std::move(responder)),
+                        GateView{frame.webview_label, call_origin(frame.top_url)});
 }
 
-void AppCore::serve_event_command(PageCall& call, const std::string& command) {
+}  // namespace
+
+void receive_page_call(const CallingFrame& frame, const PageMessage& message, Responder responder) {
+  auto app = app_of(frame.window);
+  if (!app) return responder(false, Json(kWindowClosed));
+  auto payload = decode_payload(message);
+  if (!payload) return responder(false, Json(payload.error().message));
+  receive(frame, std::string(message.command), std::move(*payload), app, std::move(responder));
+}
+
+void receive_page_call(const CallingFrame& frame, std::string_view message_json, Responder responder) {
+  auto app = app_of(frame.window);
+  if (!app) return responder(false, Json(kWindowClosed));
+  auto message = decode_message_json(message_json);
+  if (!message) return responder(false, Json(message.error().message));
+  receive(frame, std::move(message->command), std::move(message->payload), app, std::move(responder));
+}
+
+void AppCore::handle_page_call(PageCall call, const GateView& caller) {
+  const std::string& name = call.command();
+  auto target = context_.gate(GateCall{name, call.window().label(), caller.webview_label, caller.origin});
+  if (!target) return call.reject(std::move(target.error().message));
+  if (target->kind == CommandTarget::Kind::Facility) return serve_facility_command(call, *target);
+  if (page_handler_ && page_handler_(call)) return;
+  // Declined: the handler left the call as it was.
+  if (!call.answered()) call.reject(command_not_found_text(CommandTarget{CommandTarget::Kind::Application, {}, name}));
+}
+
+void AppCore::serve_facility_command(PageCall& call, const CommandTarget& target) {
+  if (target.facility == "event") return serve_event_command(call, target);
+  if (target.facility == "window" && target.command == "start_dragging") {
+    if (auto s = call.window().core()->backend().start_dragging(); !s) return call.reject(s.error().message);
+    return call.resolve(nullptr);
+  }
+  call.reject(command_not_found_text(target));
+}
+
+void AppCore::serve_event_command(PageCall& call, const CommandTarget& target) {
+  const std::string_view command = target.command;
   const auto& window = call.window();
   if (command == "listen") {
     const std::string* event = string_arg(call, "event", command);
@@ -86,15 +99,16 @@ void AppCore::serve_event_command(PageCall& call, const std::string& command) {
     window.core()->remove_page_listener(id->get<EventId>());
     call.resolve(nullptr);
   } else if (command == "emit" || command == "emit_to") {
-    const std::string* target = nullptr;
-    if (command == "emit_to" && !(target = string_arg(call, "target", command))) return;
+    const std::string* to = nullptr;
+    if (command == "emit_to" && !(to = string_arg(call, "target", command))) return;
     const std::string* event = string_arg(call, "event", command);
     if (!event) return;
+    static const Json kNoPayload;
     const Json* payload = arg(call, "payload");
-    if (auto s = emit(*event, payload ? *payload : Json(nullptr), target); !s) return call.reject(s.error().message);
+    if (auto s = emit(*event, payload ? *payload : kNoPayload, to); !s) return call.reject(s.error().message);
     call.resolve(nullptr);
   } else {
-    call.reject(not_found(command));
+    call.reject(command_not_found_text(target));
   }
 }
 

@@ -36,6 +36,13 @@ struct SavedWindowState {
   friend bool operator==(const SavedWindowState&, const SavedWindowState&) = default;
 };
 
+// The sizes a window was built with (logical units): what a saved state that
+// no longer fits falls back to.
+struct BuiltSizes {
+  LogicalSize inner_size;
+  std::optional<LogicalSize> min_inner_size;
+};
+
 // One window of a backend. Callable from any thread: the backend marshals
 // to its main thread where it must.
 class WindowBackend {
@@ -62,6 +69,12 @@ class WindowBackend {
 };
 
 class AppCore;
+
+// What the gate needs of a caller beyond its window.
+struct GateView {
+  std::string_view webview_label;
+  CallOrigin origin;
+};
 
 // Sees every emit, whether anyone listens or not. Only the in-memory backend
 // has a use for it (its tests read what was emitted); the shell's build takes
@@ -152,10 +165,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void unlisten(EventId id);
   EventId next_event_id() { return ++last_event_id_; }
 
-  // A page call from the bridge (main thread): gate, then the shell's own
-  // facility commands or the application's handler.
-  void handle_page_call(const Window& window, std::string command, Payload payload, const CallOrigin& origin,
-                        Responder responder);
+  // A decoded page call from the bridge core (main thread): the gate, then
+  // the shell's own facility commands or the application's handler.
+  void handle_page_call(PageCall call, const GateView& caller);
 
   // Life cycle.
   Status run_on_main(UniqueFunction<void()> task) { return backend_->post(std::move(task)); }
@@ -169,9 +181,11 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void teardown();
 
  private:
-  void serve_event_command(PageCall& call, const std::string& command);
+  void serve_facility_command(PageCall& call, const CommandTarget& target);
+  void serve_event_command(PageCall& call, const CommandTarget& target);
   void save_window_state();
-  void restore_window_state(const Window& window);
+  void restore_window_state(const Window& window, const WindowSettings& settings);
+  SavedWindowState usable_state(const Window& window, const SavedWindowState& state) const;
 
   ShellContext context_;
   std::shared_ptr<StateRegistry> states_;
@@ -195,6 +209,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::atomic<int> exit_code_{0};
   std::optional<WindowStateConfig> window_state_;
   std::map<std::string, SavedWindowState> saved_states_;
+  std::map<std::string, BuiltSizes> built_sizes_;
 };
 
 // The shell's build over a given backend (each backend's entry point uses it).

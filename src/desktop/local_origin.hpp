@@ -8,6 +8,7 @@ namespace lv::desktop {
 inline constexpr const char* kLocalPageScheme = "larkvault-shell";
 inline constexpr const char* kLocalPageOriginHost = "localhost";
 inline constexpr const char* kLocalOrigin = "larkvault-shell://localhost";
+inline constexpr const char* kLocalStartPage = "larkvault-shell://localhost/index.html";
 // The host name under which built-in pages would be served over http and
 // https. This shell never serves them that way; the name is reserved
 // (".invalid") so it can never reach a real server.

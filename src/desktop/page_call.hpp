@@ -41,6 +41,9 @@ class PageCall {
   const Payload& payload() const { return payload_; }
   bool is_bytes() const { return std::holds_alternative<Bytes>(payload_); }
   const Json* json() const { return std::get_if<Json>(&payload_); }
+  // The arguments, for a reader that moves values out of them: the call is
+  // their last owner on the road to the command.
+  Json* json() { return std::get_if<Json>(&payload_); }
 
   const Window& window() const { return window_; }  // the calling window
   const std::string& webview_label() const { return window_.label(); }

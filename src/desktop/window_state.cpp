@@ -1,11 +1,11 @@
 #include "desktop/window_state.hpp"
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <system_error>
+
+#include "base/atomic_file.hpp"
 
 namespace lv::desktop::detail {
 
@@ -65,24 +65,7 @@ WindowStates read_window_states(const std::string& path) {
 }
 
 Status write_window_states(const std::string& path, const WindowStates& states) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path p(path);
-  if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  if (ec) return make_error("cannot create " + p.parent_path().string() + ": " + ec.message());
-  // Write beside the file, then rename over it: an interrupted write never
-  // leaves a torn file behind.
-  fs::path tmp = p;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return make_error("cannot write " + tmp.string());
-    out << window_states_to_json(states).dump();
-    if (!out.flush()) return make_error("cannot write " + tmp.string());
-  }
-  fs::rename(tmp, p, ec);
-  if (ec) return make_error("cannot replace " + p.string() + ": " + ec.message());
-  return {};
+  return write_file_atomically(path, window_states_to_json(states).dump());
 }
 
 }  // namespace lv::desktop::detail

@@ -1,12 +1,10 @@
 #include "updater/minisign.hpp"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "base/base64.hpp"
-#include "base/crypto.hpp"
+#include "updater/signature_backend.hpp"
 
 namespace lv::updater {
 namespace {
@@ -82,25 +80,17 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view file_text) {
 
 Result<std::string> verify_minisign(const MinisignPublicKey& key, const MinisignSignature& signature,
                                     std::span<const std::uint8_t> message) {
-  ensure_crypto_ready();
   if (key.key_id != signature.key_id) {
     return make_error("The signature was created with a different key than the one provided");
   }
-  int verified = -1;
-  if (signature.prehashed) {
-    std::array<std::uint8_t, crypto_generichash_BYTES_MAX> digest{};
-    crypto_generichash(digest.data(), digest.size(), message.data(), message.size(), nullptr, 0);
-    verified = crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(), key.key.data());
-  } else {
-    verified = crypto_sign_verify_detached(signature.signature.data(), message.data(), message.size(), key.key.data());
-  }
-  if (verified != 0) return make_error("The signature verification failed");
+  const bool verified = signature.prehashed ? ed25519_verify(signature.signature, blake2b_512(message), key.key)
+                                            : ed25519_verify(signature.signature, message, key.key);
+  if (!verified) return make_error("The signature verification failed");
 
   // The global signature binds the trusted comment to this signature.
   std::vector<std::uint8_t> global_message(signature.signature.begin(), signature.signature.end());
   global_message.insert(global_message.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
-  if (crypto_sign_verify_detached(signature.global_signature.data(), global_message.data(), global_message.size(),
-                                  key.key.data()) != 0) {
+  if (!ed25519_verify(signature.global_signature, global_message, key.key)) {
     return make_error("The signature verification failed");
   }
   return signature.trusted_comment;

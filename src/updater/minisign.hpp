@@ -1,6 +1,7 @@
-// Minisign public keys and signatures, verified with libsodium's Ed25519 and
-// BLAKE2b. Both the prehashed ("ED") and the legacy ("Ed") algorithms verify;
-// the trusted comment is always checked through the global signature.
+// Minisign public keys and signatures, verified with the platform's Ed25519
+// and BLAKE2b (signature_backend.hpp). Both the prehashed ("ED") and the
+// legacy ("Ed") algorithms verify; the trusted comment is always checked
+// through the global signature.
 #pragma once
 
 #include <array>

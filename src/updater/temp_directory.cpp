@@ -14,17 +14,9 @@ Result<std::filesystem::path> make_temp_directory(std::string_view prefix) {
   if (ec) return make_error(ec.message());
   for (int attempt = 0; attempt < 16; ++attempt) {
     const auto path = root / (std::string(prefix) + base64url_encode(secure_random_bytes(12)));
-    // create_directory reports false (no error) when the name is taken.
-    if (std::filesystem::create_directory(path, ec)) {
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
-      if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        return make_error(ec.message());
-      }
-      return path;
-    }
-    if (ec) return make_error(ec.message());
+    auto created = create_private_directory(path);
+    if (!created) return created.error();
+    if (*created) return path;
   }
   return make_error(std::make_error_code(std::errc::file_exists).message());
 }

@@ -1,10 +1,11 @@
 #include "updater/updater.hpp"
 
-#include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "updater/http_client.hpp"
 #include "updater/installer_start.hpp"
+#include "updater/output_file.hpp"
 #include "updater/temp_directory.hpp"
 #include "updater/update_signature.hpp"
 #include "updater/zip_extract.hpp"
@@ -12,34 +13,26 @@
 namespace lv::updater {
 namespace {
 
-Result<std::filesystem::path> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (out) out.close();
-  if (!out) return make_error(std::system_category().message(errno != 0 ? errno : EIO));
-  return path;
-}
-
-// Puts the installer on disk in a new directory of its own.
+// Puts the installer on disk in a new directory of its own. A zip archive
+// was read (and every entry checked) before the directory was made.
 Result<std::pair<std::filesystem::path, InstallerKind>> place_installer(const std::filesystem::path& directory,
-                                                                        PayloadKind kind,
+                                                                        PayloadKind kind, const ZipArchive* archive,
                                                                         std::span<const std::uint8_t> body) {
   switch (kind) {
     case PayloadKind::zip_archive: {
-      auto extracted = extract_installer_from_zip(body, directory);
+      auto extracted = extract_installer(*archive, directory);
       if (!extracted) return extracted.error();
       return std::pair{extracted->path, extracted->kind};
     }
     case PayloadKind::executable: {
-      auto path = write_file(directory / "larkvault-update.exe", body);
-      if (!path) return path.error();
-      return std::pair{*path, InstallerKind::executable};
+      const auto path = directory / "larkvault-update.exe";
+      if (auto written = write_file(path, body); !written) return written.error();
+      return std::pair{path, InstallerKind::executable};
     }
     case PayloadKind::msi_package: {
-      auto path = write_file(directory / "larkvault-update.msi", body);
-      if (!path) return path.error();
-      return std::pair{*path, InstallerKind::msi_package};
+      const auto path = directory / "larkvault-update.msi";
+      if (auto written = write_file(path, body); !written) return written.error();
+      return std::pair{path, InstallerKind::msi_package};
     }
   }
   return make_error("invalid updater binary format");
@@ -101,10 +94,16 @@ Status Updater::download_and_install(const UpdateOffer& offer, const ChunkCallba
   }
   auto kind = recognise_payload(body);
   if (!kind) return kind.error();
+  std::optional<ZipArchive> archive;
+  if (*kind == PayloadKind::zip_archive) {
+    auto read = read_zip_archive(body);
+    if (!read) return read.error();
+    archive = std::move(*read);
+  }
 
   auto directory = make_temp_directory("larkvault-update-");
   if (!directory) return directory.error();
-  auto placed = place_installer(*directory, *kind, body);
+  auto placed = place_installer(*directory, *kind, archive ? &*archive : nullptr, body);
   Status outcome = placed ? environment_.hand_over(placed->first, placed->second) : Status(placed.error());
   // The real hand-over comes back only when the installer did not start.
   std::error_code ignored;

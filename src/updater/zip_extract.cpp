@@ -2,13 +2,13 @@
 
 #include <zlib.h>
 
-#include <cerrno>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "updater/output_file.hpp"
 
 namespace lv::updater {
 namespace {
@@ -27,17 +27,6 @@ std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
 
 Error corrupt(std::string_view why) { return make_error("invalid zip archive: " + std::string(why)); }
 
-Error system_error_text(int code) { return make_error(std::system_category().message(code)); }
-
-struct Entry {
-  std::string name;
-  std::uint16_t flags;
-  std::uint16_t method;
-  std::uint32_t crc;
-  std::uint32_t compressed_size;
-  std::uint32_t size;
-  std::uint32_t local_offset;
-};
 
 // A relative path of plain components: no root, no drive, no "." or "..".
 std::optional<std::filesystem::path> safe_relative_path(std::string_view name) {
@@ -55,7 +44,8 @@ std::optional<std::filesystem::path> safe_relative_path(std::string_view name) {
     if (part.empty()) {
       if (start == 0 && !name.empty()) return std::nullopt;  // a root: "/x" or "\x"
     } else {
-      out /= std::filesystem::path(std::string(part));
+      // Names are read as UTF-8, on Windows too.
+      out /= std::filesystem::path(std::u8string(part.begin(), part.end()));
       any = true;
     }
     start = end + 1;
@@ -64,7 +54,9 @@ std::optional<std::filesystem::path> safe_relative_path(std::string_view name) {
   return out;
 }
 
-Result<std::vector<Entry>> read_central_directory(std::span<const std::uint8_t> zip) {
+}  // namespace
+
+Result<ZipArchive> read_zip_archive(std::span<const std::uint8_t> zip) {
   if (zip.size() < 22) return corrupt("too short");
   // The end record sits in the last 22 bytes plus up to 65535 bytes of comment.
   std::size_t end = zip.size() - 22;
@@ -79,12 +71,12 @@ Result<std::vector<Entry>> read_central_directory(std::span<const std::uint8_t> 
   if (count == 0xFFFF || dir_offset == 0xFFFFFFFF) return corrupt("zip64 archives are not supported");
   if (std::size_t{dir_offset} + dir_size > end) return corrupt("central directory out of bounds");
 
-  std::vector<Entry> entries;
+  ZipArchive archive{zip, {}};
   std::size_t at = dir_offset;
   for (std::uint16_t i = 0; i < count; ++i) {
     if (at + 46 > end || u32(zip, at) != kCentralHeader) return corrupt("bad central directory entry");
-    Entry e;
-    e.flags = u16(zip, at + 8);
+    ZipEntry e;
+    const std::uint16_t flags = u16(zip, at + 8);
     e.method = u16(zip, at + 10);
     e.crc = u32(zip, at + 16);
     e.compressed_size = u32(zip, at + 20);
@@ -94,17 +86,25 @@ Result<std::vector<Entry>> read_central_directory(std::span<const std::uint8_t> 
     const std::uint16_t comment_len = u16(zip, at + 32);
     e.local_offset = u32(zip, at + 42);
     if (at + 46 + name_len > end) return corrupt("bad central directory entry");
-    e.name.assign(reinterpret_cast<const char*>(zip.data() + at + 46), name_len);
+    const std::string name(reinterpret_cast<const char*>(zip.data() + at + 46), name_len);
     if (e.compressed_size == 0xFFFFFFFF || e.size == 0xFFFFFFFF || e.local_offset == 0xFFFFFFFF) {
       return corrupt("zip64 archives are not supported");
     }
-    entries.push_back(std::move(e));
+    if (flags & 1u) return corrupt("encrypted entries are not supported");
+    const auto relative = safe_relative_path(name);
+    if (!relative) return corrupt("entry name leaves the extraction directory: " + name);
+    e.relative_path = *relative;
+    e.is_directory = name.back() == '/' || name.back() == '\\';
+    if (!e.is_directory && e.method != 0 && e.method != 8) return corrupt("unsupported compression method");
+    archive.entries.push_back(std::move(e));
     at += 46 + std::size_t{name_len} + extra_len + comment_len;
   }
-  return entries;
+  return archive;
 }
 
-Result<std::span<const std::uint8_t>> entry_data(std::span<const std::uint8_t> zip, const Entry& e) {
+namespace {
+
+Result<std::span<const std::uint8_t>> entry_data(std::span<const std::uint8_t> zip, const ZipEntry& e) {
   const std::size_t at = e.local_offset;
   if (at + 30 > zip.size() || u32(zip, at) != kLocalHeader) return corrupt("bad local header");
   const std::size_t data = at + 30 + u16(zip, at + 26) + u16(zip, at + 28);
@@ -113,21 +113,19 @@ Result<std::span<const std::uint8_t>> entry_data(std::span<const std::uint8_t> z
 }
 
 // Writes the entry's uncompressed bytes to `out`, checking size and CRC.
-Status write_entry(std::span<const std::uint8_t> data, const Entry& e, std::ofstream& out) {
+Status write_entry(std::span<const std::uint8_t> data, const ZipEntry& e, OutputFile& out) {
   std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
   std::uint64_t written = 0;
   auto emit = [&](const std::uint8_t* bytes, std::size_t n) -> Status {
     written += n;
     if (written > e.size) return corrupt("entry larger than announced");
     crc = static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(n)));
-    out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
-    if (!out) return system_error_text(errno != 0 ? errno : EIO);
-    return {};
+    return out.write({bytes, n});
   };
 
   if (e.method == 0) {
     if (auto s = emit(data.data(), data.size()); !s) return s;
-  } else if (e.method == 8) {
+  } else {  // deflated: read_zip_archive let no other method through
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return corrupt("cannot start inflating");
     std::vector<std::uint8_t> buffer(64 * 1024);
@@ -158,8 +156,6 @@ Status write_entry(std::span<const std::uint8_t> data, const Entry& e, std::ofst
     }
     inflateEnd(&z);
     if (!status) return status;
-  } else {
-    return corrupt("unsupported compression method");
   }
   if (written != e.size) return corrupt("entry shorter than announced");
   if (crc != e.crc) return corrupt("CRC mismatch");
@@ -168,41 +164,36 @@ Status write_entry(std::span<const std::uint8_t> data, const Entry& e, std::ofst
 
 }  // namespace
 
-Result<ExtractedInstaller> extract_installer_from_zip(std::span<const std::uint8_t> archive,
-                                                      const std::filesystem::path& directory) {
-  auto entries = read_central_directory(archive);
-  if (!entries) return entries.error();
-
+Result<ExtractedInstaller> extract_installer(const ZipArchive& archive, const std::filesystem::path& directory) {
   std::optional<ExtractedInstaller> installer;
-  for (const auto& e : *entries) {
-    if (e.flags & 1u) return corrupt("encrypted entries are not supported");
-    const auto relative = safe_relative_path(e.name);
-    if (!relative) return corrupt("entry name leaves the extraction directory: " + e.name);
-    const auto target = directory / *relative;
-    const bool is_directory = e.name.back() == '/' || e.name.back() == '\\';
-
+  for (const auto& e : archive.entries) {
+    const auto target = directory / e.relative_path;
     std::error_code ec;
-    std::filesystem::create_directories(is_directory ? target : target.parent_path(), ec);
+    std::filesystem::create_directories(e.is_directory ? target : target.parent_path(), ec);
     if (ec) return make_error(ec.message());
-    if (is_directory) continue;
+    if (e.is_directory) continue;
 
-    auto data = entry_data(archive, e);
+    auto data = entry_data(archive.bytes, e);
     if (!data) return data.error();
-    errno = 0;
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) return system_error_text(errno != 0 ? errno : EIO);
-    if (auto written = write_entry(*data, e, out); !written) return written.error();
-    out.close();
-    if (!out) return system_error_text(errno != 0 ? errno : EIO);
+    auto out = OutputFile::create(target);
+    if (!out) return out.error();
+    if (auto written = write_entry(*data, e, *out); !written) return written.error();
+    if (auto closed = out->close(); !closed) return closed.error();
 
     if (!installer) {
-      const auto extension = target.extension().string();
-      if (extension == ".exe") installer = ExtractedInstaller{target, InstallerKind::executable};
-      if (extension == ".msi") installer = ExtractedInstaller{target, InstallerKind::msi_package};
+      if (target.extension() == ".exe") installer = ExtractedInstaller{target, InstallerKind::executable};
+      if (target.extension() == ".msi") installer = ExtractedInstaller{target, InstallerKind::msi_package};
     }
   }
   if (!installer) return make_error("binary for the current target not found in the archive");
   return *installer;
+}
+
+Result<ExtractedInstaller> extract_installer_from_zip(std::span<const std::uint8_t> bytes,
+                                                      const std::filesystem::path& directory) {
+  auto archive = read_zip_archive(bytes);
+  if (!archive) return archive.error();
+  return extract_installer(*archive, directory);
 }
 
 }  // namespace lv::updater

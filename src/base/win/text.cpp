@@ -49,16 +49,16 @@ std::wstring to_utf16(std::string_view text) {
   return out;
 }
 
-std::string system_message(DWORD code) {
+std::string system_message(DWORD code, HMODULE messages_from) {
   DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
-  HMODULE ntdll = nullptr;
+  HMODULE module = messages_from;
   if ((code & FACILITY_NT_BIT) != 0) {
     code &= ~static_cast<DWORD>(FACILITY_NT_BIT);
-    ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
+    module = GetModuleHandleW(L"ntdll.dll");
   }
+  if (module != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
   wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(flags, ntdll, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+  const DWORD length = FormatMessageW(flags, module, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
   std::wstring_view message;
   if (buffer != nullptr) message = std::wstring_view(buffer, length);
   while (!message.empty() && (message.back() == L' ' || (message.back() >= L'\t' && message.back() <= L'\r'))) {

@@ -14,7 +14,8 @@ std::wstring to_utf16(std::string_view text);
 
 // The system's message for a Win32 error code or HRESULT (an NTSTATUS folded
 // into an HRESULT reads from ntdll's messages), without the trailing line
-// break; empty when the system has none.
-std::string system_message(DWORD code);
+// break; empty when the system has none. `messages_from` names a module whose
+// message table is searched too (winhttp.dll's for WinHTTP's codes).
+std::string system_message(DWORD code, HMODULE messages_from = nullptr);
 
 }  // namespace lv

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/base64.hpp"
 #include "desktop/accelerator.hpp"
+#include "desktop/page_bridge.hpp"
 
 namespace lv::desktop::fake {
 
@@ -349,7 +351,7 @@ ShellContext Shell::context() const {
   c.product_name = "Larkvault";
   c.version = "1.0.10";
   c.identifier = "test.fake.shell.desktop";
-  c.gate = [](const GateCall&) { return Status(); };
+  c.gate = [](const GateCall& call) -> Result<CommandTarget> { return split_command_name(call.command); };
   c.args = {"larkvault"};
   return c;
 }
@@ -422,17 +424,28 @@ std::optional<int> Shell::exit_code() const {
   return state_->exit_code;
 }
 
-std::optional<Answer> Shell::invoke(const std::string& window, const std::string& command, Payload payload,
-                                    CallOrigin origin, std::chrono::milliseconds timeout) {
+std::optional<Answer> Shell::invoke(const std::string& window, const std::string& command, const Payload& payload,
+                                    std::string_view page_url, std::chrono::milliseconds timeout) {
   auto w = app().get_window(window);
   if (!w) throw std::logic_error("no window " + window);
   auto slot = std::make_shared<std::optional<Answer>>();
   auto s = state_;
-  state_->core->handle_page_call(*w, command, std::move(payload), origin, [slot, s](bool ok, Json value) {
+  Responder responder = [slot, s](bool ok, Json value) {
     std::lock_guard lock(s->mutex);
     *slot = Answer{ok, std::move(value)};
     s->wake.notify_all();
-  });
+  };
+  // The message as a page's bridge sends it.
+  detail::PageMessage message{command, {}, {}, std::nullopt};
+  std::string encoded;
+  if (const auto* bytes = std::get_if<Bytes>(&payload)) {
+    encoded = base64_encode(*bytes);
+    message.bytes_base64 = encoded;
+  } else {
+    encoded = std::get<Json>(payload).dump();
+    message.args_json = encoded;
+  }
+  detail::receive_page_call({*w, window, page_url}, message, std::move(responder));
   pump_until(
       [&] {
         std::lock_guard lock(state_->mutex);

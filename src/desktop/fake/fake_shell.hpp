@@ -20,11 +20,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktop/app_builder.hpp"
 #include "desktop/core.hpp"
 #include "desktop/facilities.hpp"
+#include "desktop/local_origin.hpp"
 #include "desktop/tray.hpp"
 #include "desktop/window_builder.hpp"
 
@@ -97,9 +99,10 @@ class Shell {
   std::optional<int> exit_code() const;  // set by app.exit()
 
   // --- pages -------------------------------------------------------------------
-  // A page call from `window`, through the gate; waits (pumping) for the answer.
-  std::optional<Answer> invoke(const std::string& window, const std::string& command, Payload payload,
-                               CallOrigin origin = CallOrigin::local_page(),
+  // A page call from the top frame of `window` at `page_url`, through the
+  // bridge core as a backend hands it over; waits (pumping) for the answer.
+  std::optional<Answer> invoke(const std::string& window, const std::string& command, const Payload& payload,
+                               std::string_view page_url = kLocalStartPage,
                                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   // --- user and system input ---------------------------------------------------

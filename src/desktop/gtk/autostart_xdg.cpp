@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/atomic_file.hpp"
 #include "desktop/gtk/facilities_gtk.hpp"
 #include "desktop/gtk/xdg.hpp"
 
@@ -44,25 +45,13 @@ class XdgAutostart final : public Autostart {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) return make_error("cannot find the executable: " + ec.message());
-    fs::path entry = path();
-    fs::create_directories(entry.parent_path(), ec);
-    if (ec) return make_error("cannot create " + entry.parent_path().string() + ": " + ec.message());
     std::string exec = exec_quote(exe.string());
     for (const auto& a : args_) exec += " " + exec_quote(a);
     // Written whole: an entry the user had switched off is switched on again.
     std::ostringstream text;
     text << "[Desktop Entry]\nType=Application\nVersion=1.0\nName=" << name_ << "\nExec=" << exec
          << "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
-    fs::path tmp = entry;
-    tmp += ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out << text.str();
-      if (!out.flush()) return make_error("cannot write " + tmp.string());
-    }
-    fs::rename(tmp, entry, ec);
-    if (ec) return make_error("cannot write " + entry.string() + ": " + ec.message());
-    return {};
+    return write_file_atomically(path().string(), text.str());
   }
 
   Status disable() override {
@@ -73,15 +62,24 @@ class XdgAutostart final : public Autostart {
   }
 
   Result<bool> is_enabled() override {
-    std::ifstream in(path());
-    if (!in) return false;
+    fs::path entry = path();
+    std::error_code ec;
+    auto status = fs::status(entry, ec);
+    if (status.type() == fs::file_type::not_found) return false;
+    // Whatever cannot be read as an entry (a folder, a file we may not read)
+    // launches nothing: never report it as on.
+    if (ec) return make_error("cannot read " + entry.string() + ": " + ec.message());
+    if (status.type() != fs::file_type::regular) return make_error("cannot read " + entry.string() + ": not a file");
+    std::ifstream in(entry);
+    if (!in) return make_error("cannot read " + entry.string() + ": " + std::strerror(errno));
     // Switched off by the user: Hidden=true or X-GNOME-Autostart-enabled=false.
     std::string line;
-    bool in_entry = false;
+    bool in_entry = false, has_entry = false, has_exec = false;
     while (std::getline(in, line)) {
       line = trim(line);
       if (!line.empty() && line.front() == '[') {
         in_entry = line == "[Desktop Entry]";
+        has_entry = has_entry || in_entry;
         continue;
       }
       if (!in_entry) continue;
@@ -90,8 +88,11 @@ class XdgAutostart final : public Autostart {
       std::string key = trim(line.substr(0, eq)), value = trim(line.substr(eq + 1));
       if (key == "Hidden" && value == "true") return false;
       if (key == "X-GNOME-Autostart-enabled" && value == "false") return false;
+      if (key == "Exec" && !value.empty()) has_exec = true;
     }
-    return true;
+    if (in.bad()) return make_error("cannot read " + entry.string());
+    // A file without an entry that starts something is not a launch entry.
+    return has_entry && has_exec;
   }
 
  private:

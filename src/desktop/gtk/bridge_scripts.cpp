@@ -8,53 +8,66 @@ namespace lv::desktop::gtk {
 // "down".
 const char* const kPageBridgeScript = R"JS((() => {
   if (window !== window.top || Object.prototype.hasOwnProperty.call(window, '__LARKVAULT_BRIDGE__')) return;
+  // Everything the bridge needs later is taken now: a page that replaces its
+  // own globals or their prototypes' methods afterwards does not reach it.
+  const apply = Reflect.apply;
+  const getter = (proto, name) => Object.getOwnPropertyDescriptor(proto, name).get;
+  const OwnPromise = Promise;
+  const toText = String;
+  const isView = ArrayBuffer.isView;
+  const bufferLength = getter(ArrayBuffer.prototype, 'byteLength');
+  const eventData = getter(MessageEvent.prototype, 'data');
+  const eventSource = getter(MessageEvent.prototype, 'source');
+  const later = setTimeout;
+  const table = () => Object.create(null);
   const target = location.origin === 'null' ? '*' : location.origin;
   const post = window.postMessage.bind(window);
-  const pending = new Map();
-  const handlers = new Map();
+  const pending = table();
+  const handlers = table();
   let nextId = 1;
-  const toBase64 = (data) => {
-    const bytes = data instanceof ArrayBuffer ? new Uint8Array(data)
-        : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-    let s = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(s);
+  const isBuffer = (v) => {
+    try { apply(bufferLength, v, []); return true; } catch (err) { return false; }
   };
   window.addEventListener('message', (e) => {
-    const d = e.data;
-    if (e.source !== window || !d || d.__larkvault !== 'down') return;
+    if (apply(eventSource, e, []) !== window) return;
+    const d = apply(eventData, e, []);
+    if (!d || d.__larkvault !== 'down') return;
     if (d.kind === 'reply') {
-      const p = pending.get(d.id);
+      const p = pending[d.id];
       if (!p) return;
-      pending.delete(d.id);
+      delete pending[d.id];
       if (d.ok) p.resolve(d.value); else p.reject(d.value);
     } else if (d.kind === 'event') {
-      for (const id of d.ids) {
-        const h = handlers.get(id);
+      const ids = d.ids;
+      for (let i = 0; i < ids.length; i++) {
+        const id = ids[i];
+        const h = handlers[id];
         if (!h) continue;
-        try { h({ event: d.event, id, payload: d.payload }); } catch (err) { setTimeout(() => { throw err; }); }
+        try { h({ event: d.event, id, payload: d.payload }); } catch (err) { later(() => { throw err; }); }
       }
     }
   });
-  const invoke = (command, args = {}) => new Promise((resolve, reject) => {
+  // Raw bytes travel to the relay as they are; it encodes them.
+  const send = (command, args, resolve, reject) => {
     const id = nextId++;
-    const msg = { __larkvault: 'up', id, command: String(command) };
     try {
-      if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) msg.bytes = toBase64(args);
-      else msg.args = args;
-      pending.set(id, { resolve, reject });
+      const name = toText(command);
+      const msg = isView(args) || isBuffer(args) ? { __larkvault: 'up', id, command: name, bytes: args }
+          : { __larkvault: 'up', id, command: name, args };
+      pending[id] = { resolve, reject };
       post(msg, target);
     } catch (err) {
-      pending.delete(id);
-      reject(String(err && err.message || err));
+      delete pending[id];
+      reject(toText(err && err.message || err));
     }
-  });
-  const listen = (event, handler) => invoke('plugin:event|listen', { event }).then((id) => {
-    handlers.set(id, handler);
-    return id;
-  });
+  };
+  const invoke = (command, args = {}) => new OwnPromise((resolve, reject) => send(command, args, resolve, reject));
+  const listen = (event, handler) => new OwnPromise((resolve, reject) => send('plugin:event|listen', { event }, (id) => {
+    handlers[id] = handler;
+    resolve(id);
+  }, reject));
   const unlisten = (event, id) => {
-    handlers.delete(id);
+    delete handlers[id];
     return invoke('plugin:event|unlisten', { event, eventId: id });
   };
   const emit = (event, payload) => invoke('plugin:event|emit', { event, payload });
@@ -65,19 +78,50 @@ const char* const kPageBridgeScript = R"JS((() => {
   });
 })();)JS";
 
+// The page's calls reach the handler as { command, url, args?, texts?,
+// bytes? }. The top-level texts of a plain arguments object travel as they
+// are, as [key, value, …] in `texts`, and `args` is the JSON of the other
+// members: a long text is neither escaped here nor parsed by the shell. A
+// text that is not well-formed UTF-16 stays in the JSON, which the shell
+// refuses, rather than reach a command changed. Raw bytes become base64.
 const char* const kRelayScript = R"JS((() => {
   if (window !== window.top) return;
   const handler = window.webkit.messageHandlers.larkvault;
   const target = location.origin === 'null' ? '*' : location.origin;
   const down = (m) => window.postMessage(Object.assign({ __larkvault: 'down' }, m), target);
   const fail = (id, err) => down({ kind: 'reply', id, ok: false, value: String(err && err.message || err) });
+  const base64 = typeof Uint8Array.prototype.toBase64 === 'function' ? (bytes) => bytes.toBase64() : (bytes) => {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(s);
+  };
+  const bytesOf = (data) => data instanceof ArrayBuffer ? new Uint8Array(data)
+      : new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  const message = (d) => {
+    const m = { command: String(d.command), url: location.href };
+    if (d.bytes instanceof ArrayBuffer || ArrayBuffer.isView(d.bytes)) {
+      m.bytes = base64(bytesOf(d.bytes));
+      return m;
+    }
+    let rest = d.args === undefined ? null : d.args;
+    if (rest !== null && typeof rest === 'object' && Object.getPrototypeOf(rest) === Object.prototype) {
+      const texts = [];
+      rest = Object.create(null);
+      for (const key of Object.keys(d.args)) {
+        const value = d.args[key];
+        if (typeof value === 'string' && value.isWellFormed()) texts.push(key, value); else rest[key] = value;
+      }
+      m.texts = texts;
+    }
+    m.args = JSON.stringify(rest);
+    return m;
+  };
   window.addEventListener('message', (e) => {
     const d = e.data;
     if (e.source !== window || !d || d.__larkvault !== 'up') return;
     let body;
     try {
-      body = JSON.stringify({ command: String(d.command), args: d.args === undefined ? null : d.args,
-                              bytes: typeof d.bytes === 'string' ? d.bytes : null, url: location.href });
+      body = message(d);
     } catch (err) {
       fail(d.id, err);
       return;

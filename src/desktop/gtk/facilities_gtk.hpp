@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/result.hpp"
+#include "desktop/app_builder.hpp"
 #include "desktop/facilities.hpp"
 
 namespace lv::desktop::gtk {
@@ -21,7 +22,7 @@ std::shared_ptr<Dialogs> make_dialogs(GtkBackend& backend);
 std::shared_ptr<Autostart> make_autostart(const AutostartConfig& config, const std::string& product_name);
 Result<std::shared_ptr<GlobalShortcut>> make_global_shortcut(GtkBackend& backend, ShortcutHandler handler);
 
-// Serves `pages` ("/index.html" -> bytes) under the local origin.
-void register_local_scheme(const std::map<std::string, std::string>& pages);
+// Serves `pages` (by path, "/index.html") under the local origin.
+void register_local_scheme(const std::map<std::string, LocalPage>& pages);
 
 }  // namespace lv::desktop::gtk

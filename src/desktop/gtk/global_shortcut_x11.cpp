@@ -1,5 +1,6 @@
 // Global shortcuts: XGrabKey on the root window, with the Caps Lock and Num
-// Lock variants, so the keys reach us whatever has the focus.
+// Lock variants, so the keys reach us whatever has the focus. A key held down
+// is one press and one release, however long the server repeats it.
 #include "desktop/gtk/x11_headers.hpp"
 #include <gtk/gtk.h>
 
@@ -45,6 +46,16 @@ KeySym keysym_of(const std::string& key) {
   return XStringToKeysym(key.c_str());  // F1..F24, Tab, Home, End, Up, Down, Left, Right
 }
 
+// Without detectable auto-repeat the server sends a held key as releases and
+// presses; a release with a press of the same key at the same time behind it
+// is such a repeat.
+bool followed_by_repeat(const XKeyEvent& release) {
+  if (XEventsQueued(release.display, QueuedAfterReading) == 0) return false;
+  XEvent next;
+  XPeekEvent(release.display, &next);
+  return next.type == KeyPress && next.xkey.keycode == release.keycode && next.xkey.time == release.time;
+}
+
 struct Grab {
   std::string text;
   unsigned keycode;
@@ -58,6 +69,8 @@ class X11Shortcuts final : public GlobalShortcut {
   X11Shortcuts(GtkBackend& backend, ShortcutHandler handler) : backend_(backend), handler_(std::move(handler)) {
     GdkWindow* root = gdk_get_default_root_window();
     gdk_window_add_filter(root, &X11Shortcuts::filter, this);
+    // A held key then repeats as presses only, which the filter recognises.
+    XkbSetDetectableAutoRepeat(GDK_DISPLAY_XDISPLAY(gdk_display_get_default()), True, nullptr);
   }
   ~X11Shortcuts() override { gdk_window_remove_filter(gdk_get_default_root_window(), &X11Shortcuts::filter, this); }
 
@@ -102,6 +115,7 @@ class X11Shortcuts final : public GlobalShortcut {
     unsigned state = xe->xkey.state & (ControlMask | Mod1Mask | ShiftMask | Mod4Mask);
     bool press = xe->type == KeyPress;
     std::optional<Grab> hit;
+    bool repeat = false;
     {
       std::lock_guard lock(self->mutex_);
       for (auto& g : self->grabs_) {
@@ -109,13 +123,14 @@ class X11Shortcuts final : public GlobalShortcut {
         // The modifiers may be let go before the key: a release belongs to
         // the shortcut whose press came before it.
         if (press ? state == g.modifiers : g.down) {
-          g.down = press;
+          repeat = press ? g.down : followed_by_repeat(xe->xkey);
+          if (!repeat) g.down = press;
           hit = g;
         }
       }
     }
     if (!hit) return GDK_FILTER_CONTINUE;
-    if (self->handler_) {
+    if (self->handler_ && !repeat) {
       ShortcutEvent e{hit->id, press ? ShortcutState::pressed : ShortcutState::released};
       self->handler_(self->backend_.app(), hit->text, e);
     }

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "base/base64.hpp"
 #include "base/url.hpp"
+#include "desktop/gtk/bridge_gtk.hpp"
 #include "desktop/gtk/bridge_scripts.hpp"
 #include "desktop/gtk/gtk_backend.hpp"
 #include "desktop/local_origin.hpp"
@@ -81,35 +81,6 @@ std::string app_url(const std::string& path) {
   return std::string(kLocalOrigin) + "/" + p;
 }
 
-// Where a bridge call comes from, as the gate sees it.
-CallOrigin origin_of(const std::string& page_url) {
-  auto url = parse_url(page_url);
-  if (!url) return CallOrigin::remote("null");
-  if (url->scheme() == kLocalPageScheme && url->host() == kLocalPageOriginHost) return CallOrigin::local_page();
-  return CallOrigin::remote(url->origin() + "/");
-}
-
-// A reply the page waits for; answered once, on the main thread.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-  PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-      : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-  PendingReply(const PendingReply&) = delete;
-  PendingReply& operator=(const PendingReply&) = delete;
-  void send(bool ok, const Json& value) {
-    Json body{{"ok", ok}, {"value", value}};
-    std::string text = body.dump(-1, ' ', false, Json::error_handler_t::replace);
-    JSCValue* v = jsc_value_new_string(context, text.c_str());
-    webkit_script_message_reply_return_value(reply, v);
-    g_object_unref(v);
-  }
-};
-
 }  // namespace
 
 void GtkWindowBackend::enable_opener_script() { g_opener_script = true; }
@@ -165,12 +136,8 @@ Status GtkWindowBackend::build_widgets() {
   g_signal_connect(content_, "script-message-with-reply-received::larkvault",
                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer self) -> gboolean {
-                     char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
                      auto* w = static_cast<GtkWindowBackend*>(self);
-                     // Keep the context of the message for the answer.
-                     auto* pending = new PendingReply(reply, jsc_value_get_context(value));
-                     w->on_bridge_message(text ? text : "", pending);
-                     g_free(text);
+                     receive_relay_message(w->backend_, w->core_.lock(), value, reply);
                      return TRUE;
                    }),
                    this);
@@ -560,44 +527,6 @@ void GtkWindowBackend::on_load_finished() {
   if (!view_) return;
   const char* uri = webkit_web_view_get_uri(view_);
   fire_page_load(uri ? uri : "", PageLoadPhase::finished);
-}
-
-void GtkWindowBackend::on_bridge_message(const std::string& body, void* reply_ptr) {
-  std::shared_ptr<PendingReply> reply(static_cast<PendingReply*>(reply_ptr));
-  auto core = core_.lock();
-  std::shared_ptr<detail::AppCore> app = core ? core->app() : nullptr;
-  if (!app) {
-    reply->send(false, "the window is closed");
-    return;
-  }
-  Json msg = Json::parse(body, nullptr, false);
-  if (!msg.is_object() || !msg.contains("command") || !msg["command"].is_string() || !msg.contains("url") ||
-      !msg["url"].is_string()) {
-    reply->send(false, "invalid bridge message");
-    return;
-  }
-  Payload payload;
-  if (msg.contains("bytes") && msg["bytes"].is_string()) {
-    auto bytes = base64_decode(msg["bytes"].get<std::string>());
-    if (!bytes) {
-      reply->send(false, "invalid bridge message");
-      return;
-    }
-    payload = Bytes(bytes->begin(), bytes->end());
-  } else {
-    payload = msg.contains("args") && !msg["args"].is_null() ? msg["args"] : Json::object();
-  }
-  CallOrigin origin = origin_of(msg["url"].get<std::string>());
-  GtkBackend* backend = &backend_;
-  Responder responder = [reply, backend](bool ok, Json value) {
-    if (backend->on_main_thread()) {
-      reply->send(ok, value);
-      return;
-    }
-    static_cast<void>(backend->post([reply, ok, value = std::move(value)] { reply->send(ok, value); }));
-  };
-  app->handle_page_call(Window(core), msg["command"].get<std::string>(), std::move(payload), origin,
-                        std::move(responder));
 }
 
 }  // namespace lv::desktop::gtk

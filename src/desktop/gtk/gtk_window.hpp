@@ -51,7 +51,6 @@ class GtkWindowBackend final : public detail::WindowBackend {
   void on_uri_changed();
   void on_load_committed();
   void on_load_finished();
-  void on_bridge_message(const std::string& body, void* reply);
 
  private:
   GtkWindowBackend(GtkBackend& backend, WindowSettings settings, const Window& window);
@@ -59,7 +58,6 @@ class GtkWindowBackend final : public detail::WindowBackend {
   // Runs `f` on the main thread with the live widgets; fails once the window is gone.
   Status command(std::function<void(GtkWindowBackend&)> f);
   void fire_page_load(const std::string& url, PageLoadPhase phase);
-  void answer(void* reply, bool ok, const Json& value);
   std::optional<Monitor> monitor_at(double x, double y);
 
   GtkBackend& backend_;

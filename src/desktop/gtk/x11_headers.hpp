@@ -2,6 +2,7 @@
 // rewrite lv::Status: include this before our own headers only through here.
 #pragma once
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>

@@ -1,13 +1,11 @@
 // Windows: ShellExecuteW with no owner, the verb "open", no working directory
-// and SW_SHOW. An MSI package goes through System32's msiexec.exe.
+// and SW_SHOW.
 #include <windows.h>
 #include <shellapi.h>
 
-#include <string>
-#include <utility>
-
 #include "updater/installer_start.hpp"
-#include "base/win/text.hpp"
+#include "updater/win/error_text.hpp"
+#include "updater/win/installer_command.hpp"
 
 namespace lv::updater {
 namespace {
@@ -21,26 +19,22 @@ std::wstring system_root() {
 
 }  // namespace
 
+InstallerCommand installer_command(const std::filesystem::path& installer, InstallerKind kind) {
+  if (kind == InstallerKind::executable) return {installer.wstring(), L"/P /UPDATE"};
+  return {system_root() + L"\\System32\\msiexec.exe", L"/i \"" + installer.wstring() + L"\" /passive /promptrestart"};
+}
+
 Status start_installer(const std::filesystem::path& installer, InstallerKind kind) {
-  std::wstring file;
-  std::wstring parameters;
-  if (kind == InstallerKind::executable) {
-    file = installer.wstring();
-    parameters = L"/P /UPDATE";
-  } else {
-    file = system_root() + L"\\System32\\msiexec.exe";
-    parameters = L"/i \"" + installer.wstring() + L"\" /passive /promptrestart";
-  }
+  const InstallerCommand command = installer_command(installer, kind);
   SetLastError(0);
-  const HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
+  const HINSTANCE result =
+      ShellExecuteW(nullptr, L"open", command.file.c_str(), command.parameters.c_str(), nullptr, SW_SHOW);
   const auto value = reinterpret_cast<INT_PTR>(result);
   if (value > 32) return {};
   DWORD code = GetLastError();
   // ShellExecuteW's own small codes stand for the matching Win32 errors.
   if (code == 0) code = static_cast<DWORD>(value);
-  std::string text = system_message(code);
-  if (text.empty()) text = "error " + std::to_string(code);
-  return make_error(std::move(text));
+  return windows_error(code);
 }
 
 }  // namespace lv::updater

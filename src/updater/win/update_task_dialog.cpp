@@ -15,6 +15,15 @@ HRESULT CALLBACK on_notification(HWND window, UINT notification, WPARAM, LPARAM,
   return S_OK;
 }
 
+PCWSTR icon_of(desktop::DialogKind kind) {
+  switch (kind) {
+    case desktop::DialogKind::warning: return TD_WARNING_ICON;
+    case desktop::DialogKind::error: return TD_ERROR_ICON;
+    case desktop::DialogKind::info: break;
+  }
+  return TD_INFORMATION_ICON;
+}
+
 }  // namespace
 
 bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created) {
@@ -29,7 +38,7 @@ bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<v
   config.hwndParent = nullptr;
   config.dwFlags = TDF_SIZE_TO_CONTENT | TDF_ALLOW_DIALOG_CANCELLATION;
   config.pszWindowTitle = title.c_str();
-  config.pszMainIcon = TD_INFORMATION_ICON;
+  config.pszMainIcon = icon_of(texts.kind);
   config.pszMainInstruction = nullptr;
   config.pszContent = message.c_str();
   config.cButtons = 2;

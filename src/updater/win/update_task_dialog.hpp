@@ -1,12 +1,15 @@
-// The update question on Windows: a task dialog with no owner, the information
-// icon, the title as window title, the message as content and two custom
-// buttons, the confirm button first and default.
+// The update question on Windows: a task dialog with no owner, the kind's
+// icon (information for the update question), the title as window title, the
+// message as content and two custom buttons, the confirm button first and
+// default.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
+
+#include "desktop/facilities.hpp"
 
 namespace lv::updater {
 
@@ -15,6 +18,7 @@ struct TaskDialogTexts {
   std::string message;
   std::string confirm;
   std::string cancel;
+  desktop::DialogKind kind = desktop::DialogKind::info;
 };
 
 inline constexpr int kConfirmButtonId = 1000;

@@ -46,12 +46,49 @@ TEST(Bridge, CallsFromAGrantedPageRoundTripAndRefusalsReject) {
       {"b.invoke('plugin:window|set_title', {})", R"(err "Command plugin:window|set_title not allowed by ACL")"},
       {"b.invoke('plugin:window|start_dragging', {})", "ok null"},
       {"b.invoke('plugin:event|emit', { event: 'bad name' })", R"(err "invalid event name \"bad name\"")"},
+      // Texts of the arguments travel beside their JSON, whole: a NUL, any plane.
+      {"b.invoke('show_main', { t: 'a\\u0000b \u00e9\\ud83d\\ude00', n: [1], d: new Date(0) })",
+       "ok {\"echo\":{\"d\":\"1970-01-01T00:00:00.000Z\",\"n\":[1],\"t\":\"a\\u0000b \u00e9\U0001F600\"}}"},
+      {"b.invoke('show_main', { t: '\u00e9'.repeat(1 << 12) }).then(v => v.echo.t === '\u00e9'.repeat(1 << 12))",
+       "ok true"},
+      // A text that is not well-formed is refused, not changed on its way.
+      {"b.invoke('show_main', { t: 'a\\ud800b' })", R"(err "invalid bridge message")"},
   };
   for (const auto& c : cases) {
     p.send("eval main " + with_report(s.server, std::string(c.call) + ".then(v => report('ok', v), e => report('err', e));"));
     EXPECT_EQ(s.server.next_report(15s), c.report) << c.call;
   }
   EXPECT_TRUE(p.expect("call main show_main {\"a\":[1,\"x\"]}", 5s));
+}
+
+TEST(Bridge, APageThatReplacesItsGlobalsAfterwardsStillCalls) {
+  Session s;
+  Probe p(s.x.display(), s.sandbox, {"--origin", s.server.origin(), "--window", "main=local:index.html"});
+  ASSERT_TRUE(p.expect("ready"));
+  ASSERT_TRUE(p.expect("load main finished"));
+
+  // The test's own report is taken before the page replaces what the bridge
+  // could have used at call time.
+  p.send("eval main (async () => {"
+         " const f = window.fetch.bind(window), enc = encodeURIComponent, str = JSON.stringify;"
+         " const report = (k, v) => f('" + s.server.origin() + "/report?' + enc(k + ' ' + str(v)), { mode: 'no-cors' });"
+         " const b = window.__LARKVAULT_BRIDGE__;"
+         " const fail = () => { throw new Error('a replaced global was used'); };"
+         " Promise.prototype.then = fail; Map.prototype.get = Map.prototype.set = Map.prototype.delete = fail;"
+         " String.fromCharCode = fail; ArrayBuffer.isView = fail; Object.create = fail;"
+         " for (const k of ['data', 'source']) Object.defineProperty(MessageEvent.prototype, k, { get: fail });"
+         " window.Promise = window.String = window.Map = window.btoa = window.setTimeout = fail;"
+         " const got = [];"
+         " try {"
+         "   got.push(await b.invoke('show_main', { a: 1 }));"
+         "   got.push(await b.invoke('show_main', new Uint8Array([1, 2, 3])));"
+         "   got.push(typeof await b.listen('ping', (e) => report('event', e.payload)));"
+         " } catch (e) { got.push('error ' + e); }"
+         " report('calls', got);"
+         "})();");
+  EXPECT_EQ(s.server.next_report(15s), R"(calls [{"echo":{"a":1}},3,"number"])");
+  p.send("emit ping 5");
+  EXPECT_EQ(s.server.next_report(15s), "event 5");
 }
 
 TEST(Bridge, EventsReachListeningPagesAndPagesEmit) {

@@ -2,7 +2,16 @@
 // the global shortcut and the tray icon.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,6 +68,88 @@ TEST(SingleInstance, TwoLaunchesAtOnceGiveOneInstance) {
   auto args = running.expect("second-launch ", 20s);
   ASSERT_TRUE(args);
   EXPECT_EQ(Json::parse(*args).back(), a_end ? "from-a" : "from-b");
+}
+
+// A connection to the single-instance socket of the probe's identifier; with
+// `listening`, the socket is made here (and the lock taken, as a running
+// instance would) and nothing is ever accepted on it.
+class RawInstanceSocket {
+ public:
+  RawInstanceSocket(const Sandbox& sandbox, bool listening) {
+    std::string base = sandbox.runtime() + "/test.shell.probe.desktop";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, (base + ".sock").c_str(), sizeof addr.sun_path - 1);
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listening) {
+      lock_ = open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ok_ = flock(lock_, LOCK_EX | LOCK_NB) == 0 && bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(fd_, 4) == 0;
+    } else {
+      ok_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+  }
+  ~RawInstanceSocket() {
+    close(fd_);
+    if (lock_ >= 0) close(lock_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int fd_ = -1, lock_ = -1;
+  bool ok_ = false;
+};
+
+// Lines of the process's standard error until it ends.
+std::string error_output(Probe& p) {
+  std::string out;
+  while (auto line = p.process().read_error_line(5s)) out += *line + "\n";
+  return out;
+}
+
+// A second launch with `arg` ends with 0 and its arguments reach `first`.
+void expect_handed_over(const Xvfb& x, const Sandbox& sandbox, Probe& first, const std::string& arg) {
+  Probe second(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html", arg});
+  EXPECT_EQ(second.wait(20s), 0);
+  auto args = first.expect("second-launch ", 10s);
+  ASSERT_TRUE(args);
+  EXPECT_EQ(Json::parse(*args).back(), arg);
+}
+
+TEST(SingleInstance, AConnectionThatSaysNothingDoesNotHoldUpASecondLaunch) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe first(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html"});
+  ASSERT_TRUE(first.expect("ready"));
+  RawInstanceSocket silent(sandbox, false);
+  ASSERT_TRUE(silent.ok());
+  expect_handed_over(x, sandbox, first, "after-silent");
+}
+
+TEST(SingleInstance, ALaunchTooLargeToHandOverIsRefusedOnStandardErrorAndEndsWithZero) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe first(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html"});
+  ASSERT_TRUE(first.expect("ready"));
+  std::vector<std::string> args{"--single-instance", "--window", "main=local:index.html"};
+  for (int i = 0; i < 12; ++i) args.push_back(std::string(100 * 1024, 'a'));  // 1.2 MiB
+  Probe second(x.display(), sandbox, args);
+  EXPECT_EQ(second.wait(20s), 0);
+  EXPECT_NE(error_output(second).find("single instance: the running instance refused this launch: the arguments "
+                                      "are longer than 1048576 bytes\n"),
+            std::string::npos);
+  // A later launch is served as before.
+  expect_handed_over(x, sandbox, first, "third");
+}
+
+TEST(SingleInstance, ASecondLaunchWaitsForASilentInstanceOnlySoLong) {
+  Xvfb x;
+  Sandbox sandbox;
+  RawInstanceSocket silent_instance(sandbox, true);
+  ASSERT_TRUE(silent_instance.ok());
+  Probe second(x.display(), sandbox, {"--single-instance", "--window", "main=local:index.html"});
+  EXPECT_EQ(second.wait(40s), 101);
+  EXPECT_NE(error_output(second).find("single instance: the running instance does not answer"), std::string::npos);
 }
 
 Json saved_state(const Sandbox& sandbox) {
@@ -128,6 +219,46 @@ TEST(GlobalShortcut, KeysReachTheHandlerAndTakenKeysAreAnError) {
   auto error = q.expect("shortcut-error ", 30s);
   ASSERT_TRUE(error);
   EXPECT_EQ(*error, "the keys are already taken by another program");
+}
+
+// The X server repeats a held key; the handler still hears one press and,
+// at the end, one release.
+TEST(GlobalShortcut, HoldingTheKeysIsOnePress) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe p(x.display(), sandbox, {"--shortcut", "--window", "main=local:index.html"});
+  ASSERT_TRUE(p.expect("ready"));
+  x_client(x.display(), {"xdotool", "keydown", "ctrl+alt+p", "sleep", "2", "keyup", "ctrl+alt+p"});
+  ASSERT_TRUE(p.expect("shortcut CmdOrCtrl+Alt+P released", 10s));
+  // Anything the repeats caused has arrived by the time a marker comes back.
+  p.send("where main");
+  ASSERT_TRUE(p.expect("where ", 10s));
+  auto count = [&](const std::string& line) { return std::count(p.seen().begin(), p.seen().end(), line); };
+  EXPECT_EQ(count("shortcut CmdOrCtrl+Alt+P pressed"), 1);
+  EXPECT_EQ(count("shortcut CmdOrCtrl+Alt+P released"), 1);
+}
+
+TEST(WindowState, AnOversizedSavedWindowComesBackUsableAndIsNotSavedOversized) {
+  Xvfb x;  // 1280 x 800
+  Sandbox sandbox;
+  std::string dir = sandbox.home() + "/.config/test.shell.probe.desktop";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/.window-state.json")
+      << R"({"main":{"width":70000,"height":70000,"x":0,"y":0,"maximized":false,"visible":true,)"
+         R"("decorated":true,"fullscreen":false}})";
+  Probe p(x.display(), sandbox, {"--window-state", "--window", "main=local:index.html"});
+  auto xid = p.expect("window main ");
+  ASSERT_TRUE(xid);
+  // Its web page loads: the web process runs in a window of this size.
+  ASSERT_TRUE(p.expect("load main finished", 30s));
+  auto geometry = x_client(x.display(), {"xdotool", "getwindowgeometry", "--shell", *xid});
+  EXPECT_NE(geometry.find("WIDTH=1280\n"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=800\n"), std::string::npos) << geometry;
+  p.send("exit 0");
+  EXPECT_EQ(p.wait(), 0);
+  Json saved = saved_state(sandbox);
+  EXPECT_EQ(saved["main"]["width"], 1280) << saved.dump();
+  EXPECT_EQ(saved["main"]["height"], 800) << saved.dump();
 }
 
 TEST(Tray, ATrayHostEmbedsTheIconAndALeftClickReachesTheHandler) {

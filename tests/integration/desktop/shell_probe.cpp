@@ -28,7 +28,7 @@
 #include "config/grants.hpp"
 #include "config/pages.hpp"
 #include "desktop/app_builder.hpp"
-#include "desktop/app_context.hpp"
+#include "app/app_context.hpp"
 #include "desktop/runtime.hpp"
 #include "desktop/tray.hpp"
 #include "desktop/window_builder.hpp"
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     return {};
   });
 
-  auto app = std::move(builder).build(shell_context(std::move(*context)));
+  auto app = std::move(builder).build(lv::shell_context(std::move(*context)));
   if (!app) {
     std::cerr << "error while building Larkvault: " << app.error().message << "\n";
     return 101;

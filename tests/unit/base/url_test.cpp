@@ -93,6 +93,25 @@ TEST(Url, GivesThePartsTheProgramReads) {
   }
 }
 
+// The input is checked for tabs, newlines and bytes above 0x7F a word at a
+// time; each must be found wherever it sits, in a word or in the tail.
+TEST(Url, FindsTabsNewlinesAndMalformedUtf8AtAnyOffset) {
+  const std::string clean = "https://example.com/abcdefghijklmnop?q=1#frag";
+  const std::string href(parse_ok(clean).href());
+  for (std::size_t at = 1; at < clean.size(); ++at) {
+    for (const char* control : {"\t", "\n", "\r"}) {
+      std::string input = clean;
+      input.insert(at, control);
+      EXPECT_EQ(parse_ok(input).href(), href) << "at " << at;
+    }
+  }
+  for (std::size_t before = 0; before < 20; ++before) {
+    const std::string text(before, 'x');
+    Url url = parse_ok("https://e.com/#" + text + "\xFF" + "yz");
+    EXPECT_EQ(url.fragment(), text + "%EF%BF%BDyz") << "after " << before;
+  }
+}
+
 TEST(Url, ResolvesAgainstABase) {
   Url base = parse_ok("https://larkvault.com.ar/app/vault?q=1#top");
   const struct {

@@ -53,7 +53,7 @@ TEST(PageArgs, EachKindAcceptsOnlyItsOwnValues) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.payload);
-    const json payload = json::parse(c.payload);
+    json payload = json::parse(c.payload);
     const ArgSpec spec{"k", c.kind};
     const auto args = read_page_args("cmd", {&spec, 1}, PayloadView{&payload});
     if (std::string_view(c.reason).empty()) {
@@ -71,7 +71,7 @@ TEST(PageArgs, PayloadsWithoutKeys) {
   // JSON that is not an object: optional arguments are none, required ones missing.
   for (const char* text : {"null", "[\"a\"]", "\"text\"", "5"}) {
     SCOPED_TRACE(text);
-    const json payload = json::parse(text);
+    json payload = json::parse(text);
     const auto args = read_page_args("c", specs, PayloadView{&payload});
     ASSERT_FALSE(args.ok());
     EXPECT_EQ(args.error().message, "invalid args `text` for command `c`: command c missing required key text");
@@ -86,12 +86,12 @@ TEST(PageArgs, PayloadsWithoutKeys) {
 
 TEST(PageArgs, ReadsInOrderStopsAtTheFirstFailureAndIgnoresExtraKeys) {
   const ArgSpec specs[] = {{"text", ArgKind::text}, {"seconds", ArgKind::u64}};
-  const json good = json::parse(R"({"seconds":5,"app":1,"state":"x","text":"s","more":[1]})");
+  json good = json::parse(R"({"seconds":5,"app":1,"state":"x","text":"s","more":[1]})");
   const auto args = read_page_args("copy", specs, PayloadView{&good});
   ASSERT_TRUE(args.ok());
   EXPECT_EQ(*args, (Args{std::string("s"), std::uint64_t{5}}));
 
-  const json both_missing = json::object();
+  json both_missing = json::object();
   EXPECT_EQ(read_page_args("copy", specs, PayloadView{&both_missing}).error().message,
             "invalid args `text` for command `copy`: command copy missing required key text");
 }

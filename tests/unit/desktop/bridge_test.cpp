@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "desktop/oneshot.hpp"
+#include "desktop/page_bridge.hpp"
 #include "fake_app.hpp"
 
 namespace lv::desktop {
@@ -23,6 +24,10 @@ bool handler(PageCall& call) {
   }
   if (name == "bytes") {
     call.resolve(call.is_bytes() ? Json(std::get<Bytes>(call.payload()).size()) : Json("json"));
+    return true;
+  }
+  if (name == "octets") {
+    call.resolve(call.is_bytes() ? Json(std::get<Bytes>(call.payload())) : Json("json"));
     return true;
   }
   if (name == "later") {  // answered from a task, after the handler returned
@@ -55,10 +60,10 @@ TEST(Bridge, GateSeesTheCallersLabelsAndOriginAndItsRefusalReachesThePage) {
   std::vector<GateSeen> seen;
   int handled = 0;
   FakeApp f([&](AppBuilder& b, ShellContext& ctx) {
-    ctx.gate = [&](const GateCall& c) -> Status {
+    ctx.gate = [&](const GateCall& c) -> Result<CommandTarget> {
       seen.push_back({std::string(c.command), std::string(c.window), std::string(c.webview), c.origin});
       if (c.command == "copy_secret" && !c.origin.local) return make_error("Command copy_secret not allowed by ACL");
-      return {};
+      return split_command_name(c.command);
     };
     b.on_page_command([&](PageCall& call) {
       ++handled;
@@ -67,21 +72,26 @@ TEST(Bridge, GateSeesTheCallersLabelsAndOriginAndItsRefusalReachesThePage) {
     });
   });
 
-  auto refused = f.shell->invoke("quick", "copy_secret", Json::object(), CallOrigin::remote("https://x.test/app"));
+  auto refused = f.shell->invoke("quick", "copy_secret", Json::object(), "https://x.test:8443/app?q=1#f");
   EXPECT_EQ(refused, (Answer{false, err("Command copy_secret not allowed by ACL")}));
   EXPECT_EQ(handled, 0);
 
-  auto admitted = f.shell->invoke("main", "copy_secret", Json::object(), CallOrigin::local_page());
+  auto admitted = f.shell->invoke("main", "copy_secret", Json::object());
   EXPECT_EQ(admitted, (Answer{true, nullptr}));
   EXPECT_EQ(handled, 1);
 
-  ASSERT_EQ(seen.size(), 2u);
+  // Pages the gate cannot place by origin: no URL, an opaque origin.
+  for (const char* url : {"not a url", "data:text/html,x"}) f.shell->invoke("main", "x", Json::object(), url);
+
+  ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0].window, "quick");
   EXPECT_EQ(seen[0].webview, "quick");
   EXPECT_FALSE(seen[0].origin.local);
-  EXPECT_EQ(seen[0].origin.url, "https://x.test/app");
+  EXPECT_EQ(seen[0].origin.url, "https://x.test:8443/");  // the page's origin only
   EXPECT_EQ(seen[1].window, "main");
   EXPECT_TRUE(seen[1].origin.local);
+  EXPECT_EQ(seen[2].origin.url, "null");
+  EXPECT_EQ(seen[3].origin.url, "null");
 }
 
 TEST(Bridge, RoutesAdmittedCallsAndAnswersEachOnce) {
@@ -111,6 +121,62 @@ TEST(Bridge, RoutesAdmittedCallsAndAnswersEachOnce) {
     EXPECT_EQ(f.shell->invoke("main", c.command, c.payload), c.answer) << c.command;
   }
   EXPECT_EQ(f.shell->ops_of("main").back(), (fake::WindowOp{"main", "start_dragging", {}, std::nullopt}));
+}
+
+// What a backend's transport hands the core, answered at once by `handler`.
+Answer receive(FakeApp& f, const std::function<void(const detail::CallingFrame&, Responder)>& hand_over) {
+  Answer answer{false, "unanswered"};
+  auto window = f.app->get_window("main");
+  hand_over({*window, "main", kLocalStartPage}, [&](bool ok, Json value) { answer = {ok, std::move(value)}; });
+  return answer;
+}
+
+TEST(Bridge, AMessageAsOneJsonTextIsDecodedOnce) {
+  FakeApp f([](AppBuilder& b, ShellContext&) { b.on_page_command(handler); });
+  const Answer invalid{false, err("invalid bridge message")};
+  const std::pair<const char*, Answer> cases[] = {
+      {R"({"command":"echo","args":{"a":[1,"x"],"t":"a\u0000b"}})", {true, Json{{"a", {1, "x"}}, {"t", std::string("a\0b", 3)}}}},
+      {R"({"command":"echo"})", {true, Json::object()}},
+      {R"({"command":"echo","args":null})", {true, Json::object()}},
+      {R"({"command":"echo","args":[1]})", {true, Json::array({1})}},
+      {R"({"command":"octets","bytes":"AP8B"})", {true, Json::array({0, 255, 1})}},
+      {R"({"command":"octets","bytes":"AP8"})", invalid},
+      {R"({"command":"octets","bytes":"AP8*"})", invalid},
+      {R"({"args":{}})", invalid},
+      {R"({"command":7})", invalid},
+      {R"(["echo"])", invalid},
+      {"not json", invalid},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(receive(f, [&](const auto& frame, Responder r) { detail::receive_page_call(frame, text, std::move(r)); }),
+              expected)
+        << text;
+  }
+}
+
+TEST(Bridge, TextsCarriedBesideTheJsonJoinTheArguments) {
+  FakeApp f([](AppBuilder& b, ShellContext&) { b.on_page_command(handler); });
+  const std::string secret("p\0w é \xF0\x9F\x98\x80", 11);
+  const detail::TextArg texts[] = {{"text", secret}, {"k", ""}};
+  struct Case {
+    const char* args_json;
+    std::span<const detail::TextArg> texts;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {R"({"seconds":5})", texts, {true, Json{{"seconds", 5}, {"text", secret}, {"k", ""}}}},
+      {"", texts, {true, Json{{"text", secret}, {"k", ""}}}},
+      {"null", texts, {true, Json{{"text", secret}, {"k", ""}}}},
+      {"[1]", texts, {false, err("invalid bridge message")}},
+      {R"({"seconds":)", {}, {false, err("invalid bridge message")}},
+      {R"("\ud800")", {}, {false, err("invalid bridge message")}},  // a lone surrogate
+  };
+  for (const auto& c : cases) {
+    detail::PageMessage message{"echo", c.args_json, c.texts, std::nullopt};
+    EXPECT_EQ(receive(f, [&](const auto& frame, Responder r) { detail::receive_page_call(frame, message, std::move(r)); }),
+              c.answer)
+        << c.args_json;
+  }
 }
 
 TEST(Bridge, WithoutAHandlerEveryApplicationCommandIsNotFound) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
+#include <fstream>
+
+#include "desktop/window_state_fit.hpp"
 
 #include "fake_app.hpp"
 
@@ -30,6 +34,25 @@ TEST(WindowStateFile, RoundTripsAndSkipsMalformedEntries) {
   EXPECT_TRUE(detail::window_states_from_json(Json::array()).empty());
 }
 
+
+#ifndef _WIN32
+// A link planted where the file's temporary copy used to go is not written through.
+TEST(WindowStateFile, WritingNeverFollowsALinkBesideTheFile) {
+  auto dir = unique_dir("lv-window-state-link");
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/victim") << "keep";
+  std::filesystem::create_symlink(dir + "/victim", dir + "/.window-state.json.tmp");
+  detail::WindowStates states{{"main", {{1200, 800}, {10, 20}, false, true, true, false}}};
+  ASSERT_TRUE(detail::write_window_states(dir + "/.window-state.json", states).ok());
+  EXPECT_EQ(detail::read_window_states(dir + "/.window-state.json"), states);
+  std::ifstream victim(dir + "/victim");
+  std::string kept;
+  victim >> kept;
+  EXPECT_EQ(kept, "keep");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+#endif
 
 TEST(WindowState, SavedAtLoopEndAndRestoredExceptForDeniedWindows) {
   auto dir = unique_dir("lv-window-state");
@@ -83,6 +106,93 @@ TEST(WindowState, RestoringNeverHidesAWindow) {
   ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
   ASSERT_TRUE(WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html")).build().ok());
   EXPECT_TRUE(shell.window("main").visible);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// A 1920 x 1080 monitor with a 32-pixel panel on top, and a 2560 x 1440 one
+// at scale 2 on its right.
+const Monitor kLeft{{0, 0}, {1920, 1080}, {{0, 32}, {1920, 1048}}, 1.0};
+const Monitor kRight{{1920, 0}, {2560, 1440}, {{1920, 0}, {2560, 1440}}, 2.0};
+
+std::optional<Monitor> monitor_at(PhysicalPoint p) {
+  for (const Monitor& m : {kLeft, kRight}) {
+    if (p.x >= m.position.x && p.y >= m.position.y && p.x < m.position.x + double(m.size.width) &&
+        p.y < m.position.y + double(m.size.height))
+      return m;
+  }
+  return std::nullopt;
+}
+
+SavedWindowState at(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+  SavedWindowState s;
+  s.position = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+  s.size = {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h)};
+  return s;
+}
+
+TEST(WindowStateFit, ARestoredWindowFitsAMonitorItCanBeReachedOn) {
+  const detail::BuiltSizes built{{1200, 800}, LogicalSize{900, 600}};
+  struct Case {
+    const char* what;
+    SavedWindowState saved, restored;
+  };
+  const Case cases[] = {
+      {"inside a work area: as saved", at(100, 100, 1000, 700), at(100, 100, 1000, 700)},
+      {"on the second monitor: as saved", at(2000, 50, 2000, 1300), at(2000, 50, 2000, 1300)},
+      {"larger than the monitor: its work area", at(0, 0, 70000, 70000), at(0, 32, 1920, 1048)},
+      {"partly off the right edge: moved in", at(1500, 500, 1000, 700), at(920, 380, 1000, 700)},
+      {"title bar under the panel: moved down", at(100, 0, 1000, 700), at(100, 32, 1000, 700)},
+      {"smaller than the minimum: the minimum", at(10, 40, 100, 100), at(10, 40, 900, 600)},
+      {"minimum at scale 2", at(2000, 50, 100, 100), at(2000, 50, 1800, 1200)},
+      {"off every monitor: built size, centred", at(-5000, -5000, 1000, 700), at(360, 156, 1200, 800)},
+      {"no size: built size, centred", at(100, 100, 0, 0), at(360, 156, 1200, 800)},
+      {"at the ends of the number range", at(INT32_MAX, INT32_MAX, UINT32_MAX, UINT32_MAX), at(360, 156, 1200, 800)},
+      {"at the other end", at(INT32_MIN, INT32_MIN, UINT32_MAX, UINT32_MAX), at(360, 156, 1200, 800)},
+  };
+  for (const auto& c : cases) {
+    SavedWindowState saved = c.saved, restored = c.restored;
+    saved.maximized = restored.maximized = true;  // the other kinds of state are kept
+    EXPECT_EQ(detail::fit_window_state(saved, built, monitor_at, kLeft), restored) << c.what;
+  }
+  // A minimum larger than the work area wins, from the work area's corner.
+  EXPECT_EQ(detail::fit_window_state(at(0, 0, 5000, 5000), {{800, 600}, LogicalSize{4000, 3000}}, monitor_at, kLeft),
+            at(0, 32, 4000, 3000));
+  // Nothing to measure against: as saved.
+  auto nowhere = [](PhysicalPoint) { return std::optional<Monitor>(); };
+  EXPECT_EQ(detail::fit_window_state(at(0, 0, 70000, 70000), built, nowhere, std::nullopt), at(0, 0, 70000, 70000));
+}
+
+// An oversized or lost window from the file is restored usable, and what is
+// written back at exit is usable too, even when the window reports otherwise.
+TEST(WindowState, AnUnusableSavedStateIsNeitherRestoredNorWrittenBack) {
+  auto dir = unique_dir("lv-window-state-absurd");
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/.window-state.json";
+  std::ofstream(file) << R"({"main":{"width":70000,"height":70000,"x":-69000,"y":5,"maximized":false,)"
+                         R"("visible":true,"decorated":true,"fullscreen":false}})";
+  fake::Shell shell;
+  shell.set_config_dir(dir);
+  shell.set_monitors({kLeft, kRight});
+  AppBuilder b;
+  b.facility(WindowStateConfig{{"quick"}});
+  ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
+  ASSERT_TRUE(WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html"))
+                  .inner_size(1200, 800)
+                  .min_inner_size(900, 600)
+                  .build()
+                  .ok());
+  EXPECT_EQ(shell.window("main").saved.size, (PhysicalSize{1920, 1048}));
+  EXPECT_EQ(shell.window("main").saved.position, (PhysicalPosition{0, 32}));
+
+  shell.start();
+  shell.set_window("main", [](fake::FakeWindowState& w) { w.saved = at(INT32_MIN, 0, 40000, 30000); });
+  shell.app().exit(0);
+  EXPECT_EQ(shell.finish_loop(), 0);
+  auto saved = detail::read_window_states(file);
+  ASSERT_TRUE(saved.count("main"));
+  EXPECT_EQ(saved["main"].size, (PhysicalSize{1200, 800}));  // built size, centred: off every monitor
+  EXPECT_EQ(saved["main"].position, (PhysicalPosition{360, 156}));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +74,40 @@ TEST_F(AutostartTest, ArgumentsAndPercentSignsAreQuotedForTheExecLine) {
   std::stringstream s;
   s << in.rdbuf();
   EXPECT_NE(s.str().find(R"( "--min" "50%%" "a\"b\$c")"), std::string::npos) << s.str();
+}
+
+// Only a readable entry that starts something can be on: anything else at the
+// entry's place is an error (read as "off" by the command) or off, never on.
+TEST_F(AutostartTest, WhatCannotBeReadAsAnEntryIsNeverOn) {
+  auto autostart = make_autostart(AutostartConfig{}, "Larkvault");
+  fs::create_directories(entry());
+  EXPECT_FALSE(autostart->is_enabled().ok());
+  fs::remove(entry());
+  ASSERT_EQ(mkfifo(entry().c_str(), 0600), 0);  // opening it to read would wait for a writer
+  EXPECT_FALSE(autostart->is_enabled().ok());
+  fs::remove(entry());
+  for (const char* text : {"", "Exec=/x\n", "[Desktop Action x]\nExec=/x\n", "[Desktop Entry]\nType=Application\n"}) {
+    write(text);
+    auto on = autostart->is_enabled();
+    EXPECT_TRUE(on.ok() && !*on) << text;
+  }
+}
+
+// A link planted where a temporary file might go is neither followed nor
+// kept: the entry is written beside it and its target stays as it was.
+TEST_F(AutostartTest, SwitchingOnNeverWritesThroughALink) {
+  auto autostart = make_autostart(AutostartConfig{}, "Larkvault");
+  fs::path victim = fs::path(dir_) / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_directories(entry().parent_path());
+  fs::create_symlink(victim, entry().string() + ".tmp");
+  ASSERT_TRUE(autostart->enable().ok());
+  EXPECT_EQ(autostart->is_enabled().value(), true);
+  std::ifstream in(victim);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
+  EXPECT_EQ(fs::status(entry()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 }  // namespace

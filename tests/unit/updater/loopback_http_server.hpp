@@ -1,12 +1,18 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: fixed answers by path, one
-// request per connection, and a record of the requests it saw.
+// request per connection, and a record of the requests it saw. It builds for
+// Windows too, where Wine hands its sockets to the host's loopback.
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <map>
@@ -18,13 +24,40 @@
 
 namespace lv::testing {
 
+#ifdef _WIN32
+using Socket = SOCKET;
+inline int poll_sockets(pollfd* p, unsigned long n, int timeout) { return WSAPoll(p, n, timeout); }
+inline void close_socket(Socket s) { ::closesocket(s); }
+constexpr int kSendFlags = 0;
+// Winsock needs starting once per process.
+inline bool winsock_ready() {
+  static const bool ready = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  return ready;
+}
+#else
+using Socket = int;
+inline int poll_sockets(pollfd* p, nfds_t n, int timeout) { return ::poll(p, n, timeout); }
+inline void close_socket(Socket s) { ::close(s); }
+constexpr int kSendFlags = MSG_NOSIGNAL;
+inline bool winsock_ready() { return true; }
+#endif
+
 struct CannedAnswer {
-  CannedAnswer(int status_code, std::string reason_phrase, std::string content, bool cut = false)
-      : status(status_code), reason(std::move(reason_phrase)), body(std::move(content)), cut_short(cut) {}
+  CannedAnswer(int status_code, std::string reason_phrase, std::string content, bool cut = false,
+               std::string extra_headers = "")
+      : status(status_code),
+        reason(std::move(reason_phrase)),
+        body(std::move(content)),
+        cut_short(cut),
+        headers(std::move(extra_headers)) {}
   int status;
   std::string reason;
   std::string body;
-  bool cut_short;  // announce the full length, send half, close
+  bool cut_short;       // announce the full length, send half, close
+  std::string headers;  // more header lines, each ending in CRLF ("Location: /x\r\n")
 };
 
 struct SeenRequest {
@@ -36,12 +69,13 @@ struct SeenRequest {
 class LoopbackHttpServer {
  public:
   LoopbackHttpServer() {
+    if (!winsock_ready()) throw std::runtime_error("loopback server: no sockets");
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (listener_ == static_cast<Socket>(-1) || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       throw std::runtime_error("loopback server: cannot listen");
     }
@@ -51,7 +85,7 @@ class LoopbackHttpServer {
   ~LoopbackHttpServer() {
     stop_ = true;
     thread_.join();
-    ::close(listener_);
+    close_socket(listener_);
   }
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -71,15 +105,15 @@ class LoopbackHttpServer {
   void serve() {
     while (!stop_) {
       pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const int client = ::accept(listener_, nullptr, nullptr);
-      if (client < 0) continue;
+      if (poll_sockets(&p, 1, 50) <= 0) continue;
+      const Socket client = ::accept(listener_, nullptr, nullptr);
+      if (client == static_cast<Socket>(-1)) continue;
       handle(client);
-      ::close(client);
+      close_socket(client);
     }
   }
 
-  void handle(int client) {
+  void handle(Socket client) {
     std::string request;
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
@@ -112,21 +146,21 @@ class LoopbackHttpServer {
     }
     std::string head = "HTTP/1.1 " + std::to_string(canned.status) + " " + canned.reason + "\r\n";
     if (canned.status != 204) head += "Content-Length: " + std::to_string(canned.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += canned.headers + "Connection: close\r\n\r\n";
     const std::string body = canned.cut_short ? canned.body.substr(0, canned.body.size() / 2) : canned.body;
     send_all(client, head + body);
   }
 
-  static void send_all(int client, const std::string& data) {
+  static void send_all(Socket client, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
-      const auto n = ::send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      const auto n = ::send(client, data.data() + sent, static_cast<int>(data.size() - sent), kSendFlags);
       if (n <= 0) return;
       sent += static_cast<std::size_t>(n);
     }
   }
 
-  int listener_ = -1;
+  Socket listener_ = static_cast<Socket>(-1);
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -2,12 +2,11 @@
 // loopback server.
 #include "updater/update_cycle.hpp"
 
-#include <asio/co_spawn.hpp>
-#include <asio/io_context.hpp>
 #include <gtest/gtest.h>
 
 #include <deque>
 
+#include "fake_update_host.hpp"
 #include "loopback_http_server.hpp"
 #include "minisign_tool.hpp"
 
@@ -17,63 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::CannedAnswer;
 
-struct StopLoop {};
-
-std::string hours(std::chrono::nanoseconds t) {
-  return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(t).count() / 60.0).substr(0, 4) + "h";
-}
-
-// Records what the task did and when, on a clock that moves only when the
-// dialog is open (by `dialog_takes`) or the task sleeps.
-class FakeHost : public UpdateLoopHost {
- public:
-  explicit FakeHost(nlohmann::json config) : config_(std::move(config)) {}
-
-  Result<Updater> build_updater() override {
-    log.push_back("check@" + hours(now_));
-    return Updater::build(config_, {*parse_semver("1.0.10"), "test", [this](const std::filesystem::path&, InstallerKind) {
-                                      log.push_back("installer started@" + hours(now_));
-                                      return Status{};
-                                    }});
-  }
-  asio::awaitable<Status> run_blocking(std::function<void()> work) override {
-    try {
-      work();
-    } catch (...) {
-      co_return make_error("the blocking task ended without a result");
-    }
-    co_return Status{};
-  }
-  bool show_dialog(const UpdateDialog& dialog) override {
-    dialogs.push_back(dialog);
-    log.push_back("asked@" + hours(now_));
-    now_ += dialog_takes;
-    if (answers.empty()) throw std::runtime_error("no answer");
-    const bool answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  asio::awaitable<void> sleep(std::chrono::nanoseconds duration) override {
-    log.push_back("sleep " + hours(duration) + "@" + hours(now_));
-    now_ += duration;
-    if (++sleeps == cycles) throw StopLoop{};
-    if (between_cycles) between_cycles();
-    co_return;
-  }
-  void write_error_line(std::string_view line) override { log.push_back(std::string(line)); }
-
-  std::vector<std::string> log;
-  std::vector<UpdateDialog> dialogs;
-  std::deque<bool> answers;
-  std::chrono::nanoseconds dialog_takes = 0ns;
-  int cycles = 2;
-  std::function<void()> between_cycles;
-
- private:
-  nlohmann::json config_;
-  std::chrono::nanoseconds now_ = 0ns;
-  int sleeps = 0;
-};
+using testing::FakeHost;
 
 class UpdateLoop : public ::testing::Test {
  public:
@@ -96,20 +39,7 @@ class UpdateLoop : public ::testing::Test {
     server_.answer("/setup.exe", {std::stoi(download_status), download_status == "200" ? "OK" : "Error", body});
   }
 
-  std::vector<std::string> run(FakeHost& host) {
-    asio::io_context context;
-    bool stopped = false;
-    asio::co_spawn(context, run_update_loop(host), [&](std::exception_ptr e) {
-      try {
-        if (e) std::rethrow_exception(e);
-      } catch (const StopLoop&) {
-        stopped = true;
-      }
-    });
-    context.run();
-    EXPECT_TRUE(stopped);
-    return host.log;
-  }
+  std::vector<std::string> run(FakeHost& host) { return testing::run_until_stopped(host); }
 
   static inline testing::MinisignKey* key_ = nullptr;
   testing::LoopbackHttpServer server_;

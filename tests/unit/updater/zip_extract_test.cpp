@@ -65,10 +65,12 @@ TEST_F(ZipExtract, RefusesNamesThatLeaveTheDirectoryAndWritesNothingThere) {
   for (const std::string name : {"../escape.exe", "a/../../escape.exe", "/tmp/escape.exe", "C:\\escape.exe",
                                  "..\\escape.exe", "./"}) {
     SCOPED_TRACE(name);
-    const auto extracted = extract(testing::make_zip({{name, "MZ"}}));
+    // Every name is checked before the first entry is written.
+    const auto extracted = extract(testing::make_zip({{"readme.txt", "hi"}, {name, "MZ"}}));
     ASSERT_FALSE(extracted.ok());
     EXPECT_TRUE(extracted.error().message.starts_with("invalid zip archive: ")) << extracted.error().message;
     EXPECT_FALSE(fs::exists(root_ / "escape.exe"));
+    EXPECT_TRUE(fs::is_empty(target_));
   }
 }
 

@@ -1,35 +1,44 @@
-#include "desktop/app_context.hpp"
+#include "app/app_context.hpp"
 
 #include <gtest/gtest.h>
 
 #include "config/constants.hpp"
 #include "config/pages.hpp"
 
-namespace lv::desktop {
+namespace lv {
 namespace {
+
+using desktop::CallOrigin;
+using desktop::GateCall;
+using desktop::Json;
 
 TEST(ShellContext, CarriesTheConfigurationAndDecidesCallsWithItsGrants) {
   auto app_context = build_app_context(BUILT_IN_PAGES);
   ASSERT_TRUE(app_context.ok());
-  ShellContext ctx = shell_context(std::move(*app_context));
+  desktop::ShellContext ctx = shell_context(std::move(*app_context));
   EXPECT_EQ(ctx.identifier, APP_IDENTIFIER);
   EXPECT_EQ(ctx.product_name, "Larkvault");
-  EXPECT_EQ(ctx.pages.size(), 3u);
-  EXPECT_TRUE(ctx.pages.count("/index.html"));
+  ASSERT_EQ(ctx.pages.size(), 3u);
+  EXPECT_EQ(ctx.pages.at("/index.html").media_type, "text/html");
+  EXPECT_EQ(ctx.pages.at("/icon.svg").media_type, "image/svg+xml");
+  EXPECT_EQ(ctx.pages.at("/offline.html").bytes, *PageTable(BUILT_IN_PAGES).find("/offline.html"));
   EXPECT_EQ(ctx.facility_config["deep-link"]["desktop"]["schemes"], Json::array({"larkvault"}));
   EXPECT_TRUE(ctx.facility_config.contains("updater"));
 
+  using K = CommandTarget::Kind;
   struct Case {
     const char* command;
     const char* window;
     CallOrigin origin;
-    const char* refusal;  // none: admitted
+    const char* refusal;  // none: admitted, for `kind` and `target`
+    K kind = K::Application;
+    const char* target = "";
   };
   const std::string app_page = std::string(ORIGIN) + "/app/quick";
   const Case cases[] = {
-      {"show_main", "main", CallOrigin::local_page(), nullptr},
-      {"copy_secret", "quick", CallOrigin::remote(app_page), nullptr},
-      {"plugin:event|listen", "quick", CallOrigin::remote(std::string(ORIGIN) + "/"), nullptr},
+      {"show_main", "main", CallOrigin::local_page(), nullptr, K::Application, "show_main"},
+      {"copy_secret", "quick", CallOrigin::remote(app_page), nullptr, K::Application, "copy_secret"},
+      {"plugin:event|listen", "quick", CallOrigin::remote(std::string(ORIGIN) + "/"), nullptr, K::Facility, "listen"},
       {"show_main", "Main", CallOrigin::local_page(), "Command show_main not allowed by ACL"},
       {"show_main", "main", CallOrigin::remote("https://elsewhere.test/"), "Command show_main not allowed by ACL"},
       {"plugin:opener|open_url", "main", CallOrigin::local_page(), "Command plugin:opener|open_url not allowed by ACL"},
@@ -40,10 +49,12 @@ TEST(ShellContext, CarriesTheConfigurationAndDecidesCallsWithItsGrants) {
       ASSERT_FALSE(verdict.ok()) << c.command << " " << c.window;
       EXPECT_EQ(verdict.error().message, c.refusal);
     } else {
-      EXPECT_TRUE(verdict.ok()) << c.command << " " << c.window << ": " << verdict.error().message;
+      ASSERT_TRUE(verdict.ok()) << c.command << " " << c.window << ": " << verdict.error().message;
+      EXPECT_EQ(verdict->kind, c.kind) << c.command;
+      EXPECT_EQ(verdict->command, c.target) << c.command;
     }
   }
 }
 
 }  // namespace
-}  // namespace lv::desktop
+}  // namespace lv

@@ -1,0 +1,13 @@
+// Binds the application's configuration to the shell: identity, built-in
+// pages with their media types, default icon, facility configuration, and
+// the command gate's decision over the configured permissions.
+#pragma once
+
+#include "config/context.hpp"
+#include "desktop/app_builder.hpp"
+
+namespace lv {
+
+desktop::ShellContext shell_context(ApplicationContext context);
+
+}  // namespace lv
