@@ -16,6 +16,11 @@ include(GoogleTest)
 function(lv_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # The unit tests are also a target of their own (`unit_tests`), so that a
+  # build that runs only them builds nothing else.
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/unit(/|$)")
+    set_property(GLOBAL APPEND PROPERTY LV_UNIT_TEST_TARGETS ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main lv_warnings)
   target_compile_definitions(${name} PRIVATE LV_TESTDATA_DIR="${LARKVAULT_TESTDATA_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -29,9 +29,18 @@ desktop::UniqueFunction<void()> copy_secret_on_main_thread(std::string text, Cli
 }
 
 desktop::Task<void> copy_secret_clear_task(desktop::AppHandle app, std::uint64_t seconds,
-                                           std::uint32_t sequence_number) {
+                                           std::uint32_t sequence_number, ClearSleep sleep) {
+  // Capped before it becomes a duration: a count of seconds near 2^64 does
+  // not fit one.
   const std::uint64_t delay = seconds < CLIPBOARD_CLEAR_MAX_SECONDS ? seconds : CLIPBOARD_CLEAR_MAX_SECONDS;
-  if (delay > 0) co_await desktop::sleep_for(std::chrono::seconds(delay));
+  if (delay > 0) {
+    const std::chrono::seconds wait(static_cast<std::chrono::seconds::rep>(delay));
+    if (sleep) {
+      co_await sleep(wait);
+    } else {
+      co_await desktop::sleep_for(wait);
+    }
+  }
   // A refusal (the event loop has ended) is dropped without a trace.
   (void)app.run_on_main_thread([sequence_number] { native::clear_clipboard_if_unchanged(sequence_number); });
 }

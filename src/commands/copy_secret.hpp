@@ -2,7 +2,9 @@
 // the clipboard again after a delay, unless something else was copied since.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/result.hpp"
@@ -26,10 +28,13 @@ desktop::Task<Result<desktop::Json>> copy_secret(desktop::AppHandle app, std::st
 // sequence number or the error text.
 desktop::UniqueFunction<void()> copy_secret_on_main_thread(std::string text, ClipboardWriteReply reply);
 
+// The clear task's wait; the runtime's timer unless a test brings its own clock.
+using ClearSleep = std::function<desktop::Task<void>(std::chrono::seconds)>;
+
 // Waits min(seconds, 600) seconds on the runtime's timer (0: not at all), then
 // has the main thread empty the clipboard if its sequence number is still
 // `sequence_number`. Reports nothing to anyone.
 desktop::Task<void> copy_secret_clear_task(desktop::AppHandle app, std::uint64_t seconds,
-                                           std::uint32_t sequence_number);
+                                           std::uint32_t sequence_number, ClearSleep sleep = {});
 
 }  // namespace lv::commands

@@ -70,6 +70,9 @@ struct ShellContext {
   Gate gate;                                 // required: every page call passes it
   // The process's arguments, program path first; empty: the shell reads its own.
   std::vector<std::string> args;
+  // The languages the webviews name to pages, most wanted first
+  // (navigator.language, Accept-Language); empty: the platform's own.
+  std::vector<std::string> page_languages;
 };
 
 // Gets each admitted application command on the main thread. True: the

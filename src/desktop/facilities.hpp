@@ -96,9 +96,11 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   // Blocks the calling thread until the user answers; true only for the
-  // confirm button (cancel, Esc and the close box give false). Never call
-  // it on the main thread: run it on the blocking pool.
-  virtual bool blocking_show(const MessageDialog& dialog) = 0;
+  // confirm button (cancel, Esc and the close box give false). A dialog that
+  // cannot be shown, or that goes away without an answer, is an error, never
+  // the user's "no". Never call it on the main thread: run it on the
+  // blocking pool.
+  virtual Result<bool> blocking_show(const MessageDialog& dialog) = 0;
 };
 
 // --- Updater ------------------------------------------------------------------

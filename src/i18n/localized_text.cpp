@@ -1,6 +1,7 @@
 #include "i18n/localized_text.hpp"
 
 #include <array>
+#include <utility>
 
 #include "i18n/ui_language.hpp"
 
@@ -52,6 +53,11 @@ std::string_view text_in(std::string_view key, TextLanguage language) {
 std::string_view localized_text(std::string_view key) {
   const auto language = preferred_ui_language();
   return text_in(key, text_language_for(language ? std::optional<std::string_view>(*language) : std::nullopt));
+}
+
+std::vector<std::string> page_languages() {
+  if (auto language = preferred_ui_language()) return {std::move(*language)};
+  return {"en-US"};
 }
 
 }  // namespace lv::i18n

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lv::i18n {
 
@@ -20,5 +22,11 @@ std::string_view text_in(std::string_view key, TextLanguage language);
 // The text of `key` in the user's first preferred UI language, asked afresh on
 // every call (nothing is cached). Safe to call from any thread.
 std::string_view localized_text(std::string_view key);
+
+// The languages the webviews name to pages (navigator.language), so that a
+// built-in page that picks its own language picks the one of these texts:
+// the same first preferred UI language, or "en-US" when there is none, which
+// these texts read as English. Asked afresh on every call.
+std::vector<std::string> page_languages();
 
 }  // namespace lv::i18n

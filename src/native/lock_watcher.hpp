@@ -18,6 +18,9 @@ using LockEmitter = std::function<void()>;
 void start_system_lock_watcher(LockEmitter emit_lock);
 
 inline constexpr const char* kLockWatcherUnavailable = "system lock watcher unavailable: ";
+// Begins the line that names a trigger that cannot be watched, where the
+// others still can: "<prefix>session lock notifications unavailable: <why>".
+inline constexpr const char* kLockWatcherPrefix = "system lock watcher: ";
 inline constexpr const char* kOnlySleepLocks =
     "system lock watcher: display and session notifications unavailable; only sleep locks the vault";
 

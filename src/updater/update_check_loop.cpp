@@ -29,7 +29,7 @@ class ApplicationHost : public UpdateLoopHost {
     co_return Status{};
   }
 
-  bool show_dialog(const UpdateDialog& dialog) override {
+  Result<bool> show_dialog(const UpdateDialog& dialog) override {
     // No owner window: the dialog blocks none of the program's windows.
     return app_.state<desktop::Dialogs>().blocking_show(
         desktop::MessageDialog{dialog.message, dialog.title, desktop::DialogKind::info, dialog.confirm, dialog.cancel});

@@ -24,9 +24,11 @@ asio::awaitable<Status> run_update_cycle(UpdateLoopHost& host) {
   dialog.title = std::string(i18n::localized_text("update_title"));
   dialog.confirm = std::string(i18n::localized_text("update_ok"));
   dialog.cancel = std::string(i18n::localized_text("later"));
-  bool consent = false;
+  // A dialog that was never answered is the cycle's failure, not the user's "no".
+  Result<bool> consent = make_error("the update dialog did not run");
   if (auto joined = co_await host.run_blocking([&] { consent = host.show_dialog(dialog); }); !joined) co_return joined;
-  if (!consent) co_return Status{};
+  if (!consent) co_return consent.error();
+  if (!*consent) co_return Status{};
 
   Status installed = make_error("the update download did not run");
   if (auto joined = co_await host.run_blocking([&] { installed = updater->download_and_install(offer, {}, {}); });

@@ -35,8 +35,9 @@ class UpdateLoopHost {
   // Runs `work` on the runtime's blocking pool and resumes when it is over;
   // fails with the runtime's join text when `work` did not end normally.
   virtual asio::awaitable<Status> run_blocking(std::function<void()> work) = 0;
-  // The dialog facility's blocking show: true only for the confirm button.
-  virtual bool show_dialog(const UpdateDialog& dialog) = 0;
+  // The dialog facility's blocking show: true only for the confirm button;
+  // an error when the dialog could not be shown or gave no answer.
+  virtual Result<bool> show_dialog(const UpdateDialog& dialog) = 0;
   // A timer sleep on the monotonic clock.
   virtual asio::awaitable<void> sleep(std::chrono::nanoseconds duration) = 0;
   // One line on standard error, the line end included.

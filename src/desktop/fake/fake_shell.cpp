@@ -34,7 +34,7 @@ struct Shell::State {
   std::map<std::string, std::string> window_build_failures;
   std::optional<std::string> tray_failure;
   Status opener_result;
-  bool dialog_answer = false;
+  Result<bool> dialog_answer = false;
   std::map<std::string, std::string> taken_shortcuts;
   std::optional<Error> autostart_error;
   bool autostart = false;
@@ -168,7 +168,7 @@ class FakeOpener final : public Opener {
 class FakeDialogs final : public Dialogs {
  public:
   explicit FakeDialogs(StatePtr s) : s_(std::move(s)) {}
-  bool blocking_show(const MessageDialog& dialog) override {
+  Result<bool> blocking_show(const MessageDialog& dialog) override {
     std::lock_guard lock(s_->mutex);
     s_->dialogs.push_back(dialog);
     return s_->dialog_answer;
@@ -640,9 +640,9 @@ void Shell::set_opener_result(Status result) {
   state_->opener_result = std::move(result);
 }
 
-void Shell::set_dialog_answer(bool answer) {
+void Shell::set_dialog_answer(Result<bool> answer) {
   std::lock_guard lock(state_->mutex);
-  state_->dialog_answer = answer;
+  state_->dialog_answer = std::move(answer);
 }
 
 void Shell::set_shortcut_taken(const std::string& accelerator, std::string error) {

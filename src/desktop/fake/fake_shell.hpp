@@ -137,7 +137,7 @@ class Shell {
   void fail_window_build(const std::string& label, std::string error);
   void fail_tray_build(std::string error);
   void set_opener_result(Status result);
-  void set_dialog_answer(bool answer);
+  void set_dialog_answer(Result<bool> answer);
   void set_shortcut_taken(const std::string& accelerator, std::string error);
   void set_autostart_error(std::optional<Error> error);
   bool autostart_enabled() const;

@@ -21,6 +21,10 @@ GtkMessageType message_type(DialogKind kind) {
   return GTK_MESSAGE_INFO;
 }
 
+// The answer's way back. The dialog owns it: an answer sends it, and a
+// dialog destroyed before any answer (its X window destroyed from outside,
+// the loop ending) drops it unsent, which the asking thread reads as "no
+// answer" instead of waiting for ever.
 struct OpenDialog {
   oneshot::Sender<bool> answer;
 };
@@ -32,15 +36,21 @@ void show_on_main(const MessageDialog& d, oneshot::Sender<bool> answer) {
   gtk_dialog_add_button(GTK_DIALOG(dialog), d.ok_label.c_str(), GTK_RESPONSE_ACCEPT);
   gtk_dialog_add_button(GTK_DIALOG(dialog), d.cancel_label.c_str(), GTK_RESPONSE_CANCEL);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  auto* open = new OpenDialog{std::move(answer)};
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
-                     auto* o = static_cast<OpenDialog*>(data);
+  g_object_set_data_full(G_OBJECT(dialog), "larkvault-answer", new OpenDialog{std::move(answer)},
+                         [](gpointer data) { delete static_cast<OpenDialog*>(data); });
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer) {
+                     auto* open = static_cast<OpenDialog*>(g_object_get_data(G_OBJECT(self), "larkvault-answer"));
                      // Only the confirm button says yes; cancel, Esc and the close box say no.
-                     static_cast<void>(o->answer.send(response == GTK_RESPONSE_ACCEPT));
-                     delete o;
+                     if (open != nullptr) static_cast<void>(open->answer.send(response == GTK_RESPONSE_ACCEPT));
                      gtk_widget_destroy(GTK_WIDGET(self));
                    }),
-                   open);
+                   nullptr);
+  // Destroyed before an answer: let go of the way back now, not whenever the
+  // last reference to the widget goes.
+  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget* self, gpointer) {
+                     g_object_set_data(G_OBJECT(self), "larkvault-answer", nullptr);
+                   }),
+                   nullptr);
   gtk_widget_show_all(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
 }
@@ -48,14 +58,15 @@ void show_on_main(const MessageDialog& d, oneshot::Sender<bool> answer) {
 class GtkDialogs final : public Dialogs {
  public:
   explicit GtkDialogs(GtkBackend& backend) : backend_(backend) {}
-  bool blocking_show(const MessageDialog& dialog) override {
+  Result<bool> blocking_show(const MessageDialog& dialog) override {
     // Waiting here on the main thread would stop the loop that shows it.
-    if (backend_.on_main_thread()) return false;
+    if (backend_.on_main_thread()) return make_error("a message dialog cannot be awaited on the main thread");
     auto [tx, rx] = oneshot::channel<bool>();
     auto posted = backend_.post([dialog, tx = std::move(tx)]() mutable { show_on_main(dialog, std::move(tx)); });
-    if (!posted) return false;
+    if (!posted) return make_error("the message dialog could not be shown: " + posted.error().message);
     auto answer = rx.blocking_recv();
-    return answer.ok() && *answer;
+    if (!answer) return make_error("the message dialog gave no answer");
+    return *answer;
   }
 
  private:

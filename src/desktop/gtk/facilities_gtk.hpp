@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/result.hpp"
 #include "desktop/app_builder.hpp"
@@ -24,5 +25,8 @@ Result<std::shared_ptr<GlobalShortcut>> make_global_shortcut(GtkBackend& backend
 
 // Serves `pages` (by path, "/index.html") under the local origin.
 void register_local_scheme(const std::map<std::string, LocalPage>& pages);
+
+// The languages every webview names to its pages; none given leaves WebKit's own.
+void set_page_languages(const std::vector<std::string>& languages);
 
 }  // namespace lv::desktop::gtk

@@ -15,6 +15,7 @@ Result<Application> AppBuilder::build(ShellContext context) && {
   auto backend = gtk::GtkBackend::create();
   if (!backend) return backend.error();
   gtk::register_local_scheme(context.pages);
+  gtk::set_page_languages(context.page_languages);
   return detail::build_application(std::move(*this), std::move(context), std::move(*backend));
 }
 

@@ -9,9 +9,9 @@ namespace {
 
 class TaskDialogs final : public desktop::Dialogs {
  public:
-  bool blocking_show(const desktop::MessageDialog& dialog) override {
+  Result<bool> blocking_show(const desktop::MessageDialog& dialog) override {
     const TaskDialogTexts texts{dialog.title, dialog.message, dialog.ok_label, dialog.cancel_label, dialog.kind};
-    bool answer = false;
+    Result<bool> answer = make_error("the message dialog gave no answer");
     // The dialog's window and modal loop belong to this thread alone and end
     // with it; the caller only waits for the answer.
     std::thread shower([&] { answer = show_update_task_dialog(texts); });

@@ -26,7 +26,7 @@ PCWSTR icon_of(desktop::DialogKind kind) {
 
 }  // namespace
 
-bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created) {
+Result<bool> show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created) {
   const std::wstring title = to_utf16(texts.title);
   const std::wstring message = to_utf16(texts.message);
   const std::wstring confirm = to_utf16(texts.confirm);
@@ -48,13 +48,19 @@ bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<v
   config.lpCallbackData = reinterpret_cast<LONG_PTR>(&on_created);
 
   int chosen = 0;
-  if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr))) return false;
-  // Consent is the chosen button's label being the confirm label; Esc and the
-  // close box choose IDCANCEL, which carries no label.
+  const HRESULT shown = TaskDialogIndirect(&config, &chosen, nullptr, nullptr);
+  if (FAILED(shown)) {
+    return make_error("the message dialog could not be shown: " + system_message(static_cast<DWORD>(shown)));
+  }
+  // Esc and the close box choose IDCANCEL. Anything else that is none of our
+  // buttons means the dialog never reached the user (with no display it ends
+  // at once with button -1).
+  if (chosen == IDCANCEL) return false;
   for (const auto& button : buttons) {
+    // Consent is the chosen button's label being the confirm label.
     if (button.nButtonID == chosen) return confirm == button.pszButtonText;
   }
-  return false;
+  return make_error("the message dialog gave no answer");
 }
 
 }  // namespace lv::updater

@@ -4,6 +4,8 @@
 // default.
 #pragma once
 
+#include "base/result.hpp"
+
 #include <windows.h>
 
 #include <functional>
@@ -24,9 +26,10 @@ struct TaskDialogTexts {
 inline constexpr int kConfirmButtonId = 1000;
 inline constexpr int kCancelButtonId = 1001;
 
-// Blocks until the user answers. True only for the confirm button: the cancel
-// button, Esc, the close box and a dialog that could not be shown answer false.
+// Blocks until the user answers. True only for the confirm button; the cancel
+// button, Esc and the close box answer false. A dialog that could not be shown,
+// or that ended without any button, is an error: never the user's "no".
 // `on_created` (tests) runs when the dialog window exists.
-bool show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created = {});
+Result<bool> show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created = {});
 
 }  // namespace lv::updater

@@ -118,8 +118,10 @@ def links_leave_through_the_system_handler(s):
 
 
 def tray_click_menu_and_lock(s):
+    # Spanish with no Spanish locale installed: the pages hear the language the tray speaks.
     s.env["LANGUAGE"] = "es_AR"
-    web, _ = start(s, tray=True)
+    web, app = start(s, tray=True)
+    assert app["language"] == "es-AR", app
     s.x(WM_CLOSE, s.window("main")["id"])
     s.wait_window("main", False)
     tray = s.tray_host_window()

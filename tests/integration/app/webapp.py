@@ -14,7 +14,7 @@ _REPORT_SCRIPT = """
 <script>
 function report(kind, extra) {
   const q = new URLSearchParams(Object.assign({kind, path: location.pathname,
-      origin: String(window.__LARKVAULT_ORIGIN__)}, extra || {}));
+      origin: String(window.__LARKVAULT_ORIGIN__), language: navigator.language}, extra || {}));
   fetch('/report?' + q.toString(), {cache: 'no-store'});
 }
 addEventListener('pageshow', () => report('shown'));

@@ -117,5 +117,32 @@ TEST(Dialogs, TheAnswerIsTrueOnlyForTheConfirmButton) {
   }
 }
 
+// Before: both read as the user's "no", and a dialog destroyed from outside
+// left the asking thread waiting for ever.
+TEST(Dialogs, ADialogThatCannotBeShownOrGoesAwayUnansweredIsAnError) {
+  Xvfb x;
+  Sandbox sandbox;
+  Probe p(x.display(), sandbox, {});
+  ASSERT_TRUE(p.expect("ready"));
+  p.send("dialog-on-main");
+  EXPECT_EQ(p.expect("dialog "), "error a message dialog cannot be awaited on the main thread");
+
+  p.send("dialog");
+  ChildProcess close({"xdotool", "search", "--sync", "--name", "^Update$", "windowclose"}, {{"DISPLAY", x.display()}});
+  close.wait(30s);
+  EXPECT_EQ(p.expect("dialog ", 30s), "error the message dialog gave no answer");
+  // The shell goes on: the next dialog is answered.
+  p.send("dialog");
+  std::optional<std::string> answer;
+  for (int i = 0; i < 20 && !answer; ++i) {
+    std::this_thread::sleep_for(300ms);
+    ChildProcess key({"xdotool", "search", "--sync", "--name", "^Update$", "windowfocus", "--sync", "key", "Escape"},
+                     {{"DISPLAY", x.display()}});
+    key.wait(10s);
+    answer = p.expect("dialog ", 1s);
+  }
+  EXPECT_EQ(answer, "false");
+}
+
 }  // namespace
 }  // namespace lv::test

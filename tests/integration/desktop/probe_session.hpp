@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -51,9 +52,20 @@ class Probe {
     process_ = std::make_unique<ChildProcess>(argv, env);
   }
 
-  // The next line that starts with `prefix`; earlier lines are kept in seen().
+  // The first line not taken yet that starts with `prefix`, whether it came
+  // before lines taken by other calls or comes later: events of independent
+  // sources (the loads of two windows) arrive in any order. Every line read
+  // is kept in seen().
   std::optional<std::string> expect(const std::string& prefix,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    const auto take = [&](const std::string& line) { return line.substr(prefix.size()); };
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+      if (it->rfind(prefix, 0) == 0) {
+        std::string line = take(*it);
+        pending_.erase(it);
+        return line;
+      }
+    }
     auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -61,7 +73,8 @@ class Probe {
       auto line = process_->read_line(left);
       if (!line) return std::nullopt;
       seen_.push_back(*line);
-      if (line->rfind(prefix, 0) == 0) return line->substr(prefix.size());
+      if (line->rfind(prefix, 0) == 0) return take(*line);
+      pending_.push_back(*line);
     }
   }
   const std::vector<std::string>& seen() const { return seen_; }
@@ -74,6 +87,7 @@ class Probe {
  private:
   std::unique_ptr<ChildProcess> process_;
   std::vector<std::string> seen_;
+  std::deque<std::string> pending_;  // read, not taken by expect()
 };
 
 }  // namespace lv::test

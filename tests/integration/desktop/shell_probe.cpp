@@ -7,10 +7,11 @@
 //        shortcut <text> pressed|released | shortcut-error <text> |
 //        tray <click|double_click> <left|right|middle> <pressed|released> | menu <id> |
 //        load <label> started|finished <url> | navigation <label> <url> |
-//        new-window <label> <url> | dialog true|false |
+//        new-window <label> <url> | dialog true|false|error <text> |
 //        where <cursor x> <cursor y> <monitor at cursor> <monitor of the window> | exit <code>
 //   in:  eval <label> <script> | emit <event> <json> | emit_to <label> <event> <json> |
-//        move <label> <x> <y> | hide <label> | show <label> | dialog | where <label> | exit <code>
+//        move <label> <x> <y> | hide <label> | show <label> | dialog | dialog-on-main | where <label> |
+//        exit <code>
 // Navigations to URLs that contain "/blocked" are refused; new windows are denied.
 // Options: --identifier ID, --origin URL (granted remote origin),
 //   --window LABEL=URL (repeatable; "local:PATH" for a built-in page; "+" after the label
@@ -95,6 +96,13 @@ lv::Result<lv::CommandGrants> test_grants(const std::string& origin, const lv::P
   return lv::compile_grants(resolved->allowed);
 }
 
+const MessageDialog kUpdateQuestion{"Update now?", "Update", DialogKind::info, "Update", "Later"};
+
+std::string dialog_answer(const lv::Result<bool>& answer) {
+  if (!answer) return "error " + answer.error().message;
+  return *answer ? "true" : "false";
+}
+
 void handle_line(const AppHandle& app, const std::string& line) {
   std::istringstream in(line);
   std::string verb;
@@ -147,11 +155,11 @@ void handle_line(const AppHandle& app, const std::string& line) {
     say(o.str());
   } else if (verb == "dialog") {
     app.spawn([](AppHandle a) -> Task<void> {
-      auto answer = co_await a.spawn_blocking([a] {
-        return a.state<Dialogs>().blocking_show({"Update now?", "Update", DialogKind::info, "Update", "Later"});
-      });
-      say(std::string("dialog ") + (answer.ok() && *answer ? "true" : "false"));
+      auto answer = co_await a.spawn_blocking([a] { return a.state<Dialogs>().blocking_show(kUpdateQuestion); });
+      say("dialog " + (answer ? dialog_answer(*answer) : "error " + answer.error().message));
     }(app));
+  } else if (verb == "dialog-on-main") {
+    say("dialog " + dialog_answer(app.state<Dialogs>().blocking_show(kUpdateQuestion)));
   } else if (verb == "exit") {
     int code = 0;
     in >> code;

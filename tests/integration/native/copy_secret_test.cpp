@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "commands/copy_secret.hpp"
 #include "desktop/app_builder.hpp"
 #include "desktop/fake/fake_shell.hpp"
+#include "native/clipboard.hpp"
 #include "integration/native/x_clipboard.hpp"
 
 namespace {
@@ -70,6 +72,28 @@ TEST_F(CopySecret, AnotherProgramsCopyOutlivesTheClear) {
   // Let the pending clear run (or find nothing of ours left to clear).
   shell_.pump_until([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_EQ(pasted(), "shopping list");
+}
+
+// The clear's wait on a clock of the test's own: at most ten minutes, however
+// many seconds were asked for.
+TEST_F(CopySecret, TheClearWaitsAtMostSixHundredSeconds) {
+  const struct {
+    std::uint64_t seconds;
+    std::chrono::seconds waited;
+  } cases[] = {{1, 1s}, {599, 599s}, {600, 600s}, {601, 600s}, {std::uint64_t{1} << 63, 600s}, {UINT64_MAX, 600s}};
+  for (const auto& c : cases) {
+    // This thread is the main thread: it writes as the command's closure does.
+    auto sequence = lv::native::write_clipboard_secret("hunter2");
+    ASSERT_TRUE(sequence.ok());
+    auto waited = std::make_shared<std::atomic<std::chrono::seconds::rep>>(-1);
+    app_->spawn(lv::commands::copy_secret_clear_task(*app_, c.seconds, *sequence,
+                                                     [waited](std::chrono::seconds d) -> lv::desktop::Task<void> {
+                                                       *waited = d.count();
+                                                       co_return;
+                                                     }));
+    EXPECT_TRUE(shell_.pump_until([] { return !we_own_the_clipboard(); })) << c.seconds;
+    EXPECT_EQ(waited->load(), c.waited.count()) << c.seconds;
+  }
 }
 
 TEST_F(CopySecret, AfterTheEventLoopEndedTheMainThreadCannotBeReached) {

@@ -80,9 +80,44 @@ TEST_F(LockWatcherOnDBus, WithoutSessionOrScreenSaverOnlySleepLocks) {
   EXPECT_EQ(watcher.read_line(kQuiet), std::nullopt) << "one for the sleep, none for the lock";
 }
 
-TEST_F(LockWatcherOnDBus, WithoutASystemBusItSaysItIsUnavailable) {
+TEST_F(LockWatcherOnDBus, WithASystemBusButNoLogindSessionSleepAndScreenSaverStillLock) {
+  ChildProcess services({LV_FAKE_SESSION_SERVICES, "no-session"}, buses_);
+  ASSERT_EQ(services.read_line(kPatience), "ready");
+  ChildProcess watcher({LV_LOCK_WATCHER_PROBE}, buses_);
+  ASSERT_EQ(services.read_line(kPatience), "asked");
+  EXPECT_EQ(watcher.read_error_line(kPatience),
+            std::string(lv::native::kLockWatcherPrefix) +
+                "session lock notifications unavailable: no logind session: not in a session");
+
+  for (const char* command : {"lock", "sleep", "saver-on"}) send(services, command);
+  EXPECT_EQ(watcher.read_line(kPatience), "lock-vault");
+  EXPECT_EQ(watcher.read_line(kPatience), "lock-vault");
+  EXPECT_EQ(watcher.read_line(kQuiet), std::nullopt) << "one for the sleep, one for the screen saver";
+  EXPECT_EQ(watcher.read_error_line(kQuiet), std::nullopt);
+}
+
+// Before: without the system bus the watcher gave up, screen saver included.
+TEST_F(LockWatcherOnDBus, WithoutASystemBusTheScreenSaverStillLocks) {
+  ChildProcess services({LV_FAKE_SESSION_SERVICES}, buses_);
+  ASSERT_EQ(services.read_line(kPatience), "ready");
   ChildProcess watcher({LV_LOCK_WATCHER_PROBE}, {{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus"},
                                                  {"DBUS_SESSION_BUS_ADDRESS", session_bus_.address()}});
+  // The lines come once the watcher's subscriptions are in force.
+  for (const char* trigger : {"session lock", "sleep"}) {
+    auto line = watcher.read_error_line(kPatience);
+    ASSERT_TRUE(line.has_value()) << trigger;
+    const std::string start = std::string(lv::native::kLockWatcherPrefix) + trigger + " notifications unavailable: ";
+    EXPECT_EQ(line->rfind(start, 0), 0u) << *line;
+    EXPECT_GT(line->size(), start.size()) << "the reason follows";
+  }
+  send(services, "saver-on");
+  EXPECT_EQ(watcher.read_line(kPatience), "lock-vault");
+}
+
+TEST_F(LockWatcherOnDBus, WithoutEitherBusItSaysItIsUnavailable) {
+  ChildProcess watcher({LV_LOCK_WATCHER_PROBE}, {{"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/system_bus"},
+                                                 {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"},
+                                                 {"DISPLAY", "\x7f"}});
   auto line = watcher.read_error_line(kPatience);
   ASSERT_TRUE(line.has_value());
   EXPECT_EQ(line->rfind(lv::native::kLockWatcherUnavailable, 0), 0u) << *line;

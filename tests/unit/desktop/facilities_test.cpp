@@ -94,7 +94,9 @@ TEST(Facilities, TheFakeRecordsOpenerDialogShortcutAndAutostartUse) {
   EXPECT_EQ(f.shell->opened_urls(), std::vector<std::string>{"https://a.test/"});
 
   f.shell->set_dialog_answer(true);
-  EXPECT_TRUE(f.app->state<Dialogs>().blocking_show({"body", "title", DialogKind::info, "ok", "later"}));
+  auto answer = f.app->state<Dialogs>().blocking_show({"body", "title", DialogKind::info, "ok", "later"});
+  ASSERT_TRUE(answer.ok());
+  EXPECT_TRUE(*answer);
   EXPECT_EQ(f.shell->dialogs().at(0).ok_label, "ok");
 
   auto& shortcuts = f.app->state<GlobalShortcut>();

@@ -66,5 +66,13 @@ TEST(UiLanguage, LocalizedTextFollowsTheSettingOnEveryCall) {
   EXPECT_EQ(localized_text("Open"), "");
 }
 
+// The pages are told the language the texts above are chosen by.
+TEST(UiLanguage, PagesHearTheLanguageOfTheTexts) {
+  set_environment({"es_AR", nullptr, nullptr, "C.UTF-8"});
+  EXPECT_EQ(page_languages(), std::vector<std::string>{"es-AR"});
+  set_environment({nullptr, "C.UTF-8", nullptr, "es_AR.UTF-8"});
+  EXPECT_EQ(page_languages(), std::vector<std::string>{"en-US"});
+}
+
 }  // namespace
 }  // namespace lv::i18n

@@ -46,12 +46,12 @@ class FakeHost : public updater::UpdateLoopHost {
     }
     co_return Status{};
   }
-  bool show_dialog(const updater::UpdateDialog& dialog) override {
+  Result<bool> show_dialog(const updater::UpdateDialog& dialog) override {
     dialogs.push_back(dialog);
     log.push_back("asked@" + hours(now_));
     now_ += dialog_takes;
     if (answers.empty()) throw std::runtime_error("no answer");
-    const bool answer = answers.front();
+    Result<bool> answer = answers.front();
     answers.pop_front();
     return answer;
   }
@@ -66,7 +66,7 @@ class FakeHost : public updater::UpdateLoopHost {
 
   std::vector<std::string> log;
   std::vector<updater::UpdateDialog> dialogs;
-  std::deque<bool> answers;
+  std::deque<Result<bool>> answers;
   std::chrono::nanoseconds dialog_takes = 0ns;
   int cycles = 2;
   std::function<void()> between_cycles;

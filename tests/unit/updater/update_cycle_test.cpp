@@ -59,7 +59,7 @@ TEST_F(UpdateLoop, FailuresAreOneLinePerCycle) {
     const char* name;
     std::function<void(UpdateLoop&)> serve;
     nlohmann::json config;
-    std::deque<bool> answers;
+    std::deque<Result<bool>> answers;
     std::vector<std::string> log;
   } cases[] = {
       {"nothing offered", [](UpdateLoop& t) { t.server_.answer("/latest.json", {204, "No Content", ""}); }, {}, {},
@@ -73,6 +73,10 @@ TEST_F(UpdateLoop, FailuresAreOneLinePerCycle) {
       {"no answer from the dialog", [](UpdateLoop& t) { t.offer_update(); }, {}, {},
        {"check@0.00h", "asked@0.00h", "updater: the blocking task ended without a result\n", "sleep 6.00h@0.00h",
         "check@6.00h", "asked@6.00h", "updater: the blocking task ended without a result\n", "sleep 6.00h@6.00h"}},
+      {"the dialog could not be shown, asked again", [](UpdateLoop& t) { t.offer_update(); }, {},
+       {make_error("the message dialog gave no answer"), false},
+       {"check@0.00h", "asked@0.00h", "updater: the message dialog gave no answer\n", "sleep 6.00h@0.00h",
+        "check@6.00h", "asked@6.00h", "sleep 6.00h@6.00h"}},
       {"download fails, asked again", [](UpdateLoop& t) { t.offer_update("500"); }, {}, {true, true},
        {"check@0.00h", "asked@0.00h",
         "updater: `Download request failed with status: 500 Internal Server Error`\n", "sleep 6.00h@0.00h",

@@ -32,9 +32,10 @@ TEST(TaskDialogFacility, ShowsTheQuestionOnAThreadOfItsOwn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
-    const bool got = dialogs->blocking_show(
+    const Result<bool> got = dialogs->blocking_show(
         {"Install it now?", "Update available", desktop::DialogKind::info, "Update and restart", "Later"});
-    EXPECT_EQ(got, answer);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, answer);
     user.join();
     EXPECT_NE(shown_on.load(), 0u);
     EXPECT_NE(shown_on.load(), GetCurrentThreadId());

@@ -23,7 +23,7 @@ TEST(UpdateTaskDialog, OnlyTheConfirmButtonAnswersTrue) {
     SCOPED_TRACE(c.name);
     bool created = false;
     std::wstring title;
-    const bool answer = show_update_task_dialog(kTexts, [&](HWND window) {
+    const Result<bool> answer = show_update_task_dialog(kTexts, [&](HWND window) {
       created = true;
       wchar_t text[256] = {};
       GetWindowTextW(window, text, 256);
@@ -32,7 +32,8 @@ TEST(UpdateTaskDialog, OnlyTheConfirmButtonAnswersTrue) {
     });
     EXPECT_TRUE(created);
     EXPECT_EQ(title, L"Hay una nueva versi\u00f3n de Larkvault");
-    EXPECT_EQ(answer, c.answer);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, c.answer);
   }
 }
 
