@@ -11,12 +11,12 @@ desktop::AppBuilder app_builder() {
   desktop::AppBuilder builder;
   builder.facility(desktop::SingleInstanceConfig{single_instance_callback})
       .facility(desktop::DeepLinkConfig{})
-      .facility(desktop::WindowStateConfig{{kQuickWindow}, desktop::state_all})
+      .facility(desktop::WindowStateConfig{{windows::kQuickWindow}, desktop::state_all})
       .facility(desktop::OpenerConfig{})
       .facility(desktop::DialogConfig{})
       .facility(desktop::UpdaterConfig{})
       .facility(desktop::AutostartConfig{})
-      .facility(desktop::GlobalShortcutConfig{quick_shortcut_handler});
+      .facility(desktop::GlobalShortcutConfig{windows::quick_shortcut_handler});
   builder.manage<oauth::OAuthState>();
   builder.on_page_command(dispatch_page_command).setup(setup_app);
   return builder;

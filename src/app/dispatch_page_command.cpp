@@ -4,12 +4,17 @@
 #include <span>
 #include <string_view>
 
+#include "commands/autostart_enabled.hpp"
+#include "commands/biometric_authenticate.hpp"
+#include "commands/biometric_status.hpp"
+#include "commands/copy_secret.hpp"
 #include "commands/open_external.hpp"
 #include "commands/page_args.hpp"
-#include "commands/task_commands.hpp"
-#include "commands/window_commands.hpp"
+#include "commands/set_autostart.hpp"
 #include "desktop/app.hpp"
+#include "native/biometric_status.hpp"
 #include "oauth/sign_in.hpp"
+#include "windows/window_operations.hpp"
 
 namespace lv {
 namespace {
@@ -17,7 +22,6 @@ namespace {
 using commands::ArgKind;
 using commands::Args;
 using commands::ArgSpec;
-using commands::TaskAnswer;
 using desktop::AppHandle;
 using desktop::Json;
 using desktop::PageCall;
@@ -25,6 +29,9 @@ using desktop::Task;
 
 using Text = std::string;
 using OptionalText = std::optional<std::string>;
+
+// A command answers a JSON value, or an error text that rejects the page's call.
+using TaskAnswer = Result<Json>;
 
 using ImmediateBody = TaskAnswer (*)(const AppHandle& app, Args& args);
 using TaskBody = Task<TaskAnswer> (*)(AppHandle app, Args args);
@@ -36,9 +43,22 @@ struct Command {
   TaskBody task;
 };
 
-TaskAnswer null_or_error(const Status& status) {
+// The one adapter between the bodies and the page: each body keeps the type
+// that says what it means, and the page sees null, the value or the error
+// text. The asking commands' bodies have no error to give (their failures
+// already read as the negative answer).
+TaskAnswer to_answer(const Status& status) {
   if (!status) return status.error();
   return Json(nullptr);
+}
+TaskAnswer to_answer(Result<Json> answer) { return answer; }
+TaskAnswer to_answer(bool answer) { return Json(answer); }
+TaskAnswer to_answer(const native::BiometricStatus& status) { return native::biometric_status_json(status); }
+TaskAnswer to_answer(std::optional<std::string> text) { return text ? Json(std::move(*text)) : Json(nullptr); }
+
+template <class T>
+Task<TaskAnswer> answered(Task<T> body) {
+  co_return to_answer(co_await std::move(body));
 }
 
 constexpr std::span<const ArgSpec> kNone{};
@@ -50,58 +70,56 @@ constexpr ArgSpec kBiometricAuthenticateArgs[] = {{"reason", ArgKind::text}};
 constexpr ArgSpec kSetAutostartArgs[] = {{"enabled", ArgKind::boolean}};
 
 const std::array kCommands = {
+    // Window operations ignore their errors: the page is answered null.
     Command{"show_main", kShowMainArgs,
             [](const AppHandle& app, Args& args) -> TaskAnswer {
-              commands::show_main(app, std::get<OptionalText>(args[0]));
+              windows::show_main_window(app, std::get<OptionalText>(args[0]));
               return Json(nullptr);
             },
             nullptr},
     Command{"show_quick", kNone,
             [](const AppHandle& app, Args&) -> TaskAnswer {
-              commands::show_quick(app);
+              windows::show_quick_window(app);
               return Json(nullptr);
             },
             nullptr},
     Command{"hide_quick", kNone,
             [](const AppHandle& app, Args&) -> TaskAnswer {
-              commands::hide_quick(app);
+              windows::hide_quick_window(app);
               return Json(nullptr);
             },
             nullptr},
     Command{"open_external", kOpenExternalArgs,
             [](const AppHandle& app, Args& args) {
-              return null_or_error(commands::open_external(app, std::get<Text>(args[0])));
+              return to_answer(commands::open_external(app, std::get<Text>(args[0])));
             },
             nullptr},
     Command{"start_oauth", kStartOAuthArgs,
             [](const AppHandle& app, Args& args) {
-              return null_or_error(oauth::start_oauth(app, app.state<oauth::OAuthState>(), std::get<Text>(args[0]),
-                                                      std::get<OptionalText>(args[1])));
+              return to_answer(oauth::start_oauth(app, app.state<oauth::OAuthState>(), std::get<Text>(args[0]),
+                                                  std::get<OptionalText>(args[1])));
             },
             nullptr},
     Command{"take_oauth_verifier", kNone,
-            [](const AppHandle& app, Args&) -> TaskAnswer {
-              auto verifier = oauth::take_oauth_verifier(app.state<oauth::OAuthState>());
-              return verifier ? Json(std::move(*verifier)) : Json(nullptr);
+            [](const AppHandle& app, Args&) {
+              return to_answer(oauth::take_oauth_verifier(app.state<oauth::OAuthState>()));
             },
             nullptr},
     Command{"copy_secret", kCopySecretArgs, nullptr,
             [](AppHandle app, Args args) {
-              return commands::copy_secret_command(std::move(app), std::get<Text>(std::move(args[0])),
-                                                   std::get<std::uint64_t>(args[1]));
+              return answered(commands::copy_secret(std::move(app), std::get<Text>(std::move(args[0])),
+                                                    std::get<std::uint64_t>(args[1])));
             }},
     Command{"biometric_status", kNone, nullptr,
-            [](AppHandle app, Args) { return commands::biometric_status_command(std::move(app)); }},
+            [](AppHandle app, Args) { return answered(commands::biometric_status(std::move(app))); }},
     Command{"biometric_authenticate", kBiometricAuthenticateArgs, nullptr,
             [](AppHandle app, Args args) {
-              return commands::biometric_authenticate_command(std::move(app), std::get<Text>(std::move(args[0])));
+              return answered(commands::biometric_authenticate(std::move(app), std::get<Text>(std::move(args[0]))));
             }},
     Command{"set_autostart", kSetAutostartArgs, nullptr,
-            [](AppHandle app, Args args) {
-              return commands::set_autostart_command(std::move(app), std::get<bool>(args[0]));
-            }},
+            [](AppHandle app, Args args) { return answered(commands::set_autostart(std::move(app), std::get<bool>(args[0]))); }},
     Command{"autostart_enabled", kNone, nullptr,
-            [](AppHandle app, Args) { return commands::autostart_enabled_command(std::move(app)); }},
+            [](AppHandle app, Args) { return answered(commands::autostart_enabled(std::move(app))); }},
 };
 
 const Command* find_command(std::string_view name) {

@@ -9,7 +9,7 @@
 #include "app/sized_thread.hpp"
 #include "config/context.hpp"
 #include "config/pages.hpp"
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 
 namespace lv {
 namespace {
@@ -43,7 +43,7 @@ void run() {
   auto shell = shell_context(*std::move(*context));
   // The built-in pages take their language from the webview: give it the
   // one the tray speaks.
-  shell.page_languages = page_languages();
+  shell.page_languages = i18n::page_languages();
   auto app = std::move(builder).build(std::move(shell));
   if (!app) fail_start("error while building Larkvault: " + app.error().message);
   app->run([](const desktop::AppHandle&, const desktop::RunEvent&) {});

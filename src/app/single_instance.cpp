@@ -8,7 +8,7 @@ namespace lv {
 void single_instance_callback(const desktop::AppHandle& app, std::vector<std::string> args, std::string /*cwd*/) {
   // A sign-in return is handled (and may navigate the main window) before the show.
   if (auto* deep_link = app.try_state<desktop::DeepLink>()) deep_link->handle_cli_arguments(args);
-  show_main_window(app);
+  windows::show_main_window(app);
 }
 
 }  // namespace lv

@@ -5,6 +5,7 @@
 
 #include "desktop/app_builder.hpp"
 #include "desktop/core.hpp"
+#include "desktop/process_arguments.hpp"
 
 namespace lv::desktop {
 
@@ -61,11 +62,13 @@ AppBuilder& AppBuilder::setup(SetupHook hook) {
 
 namespace detail {
 
-Result<Application> build_application(AppBuilder&& builder, ShellContext context, std::unique_ptr<Backend> backend) {
+Result<Application> build_application(AppBuilder&& builder, ShellContext context, std::unique_ptr<Backend> backend,
+                                       EmitObserver observe_emits) {
   if (!context.gate) return make_error("the shell needs a command gate");
   if (context.args.empty()) context.args = process_arguments();
   auto core = std::make_shared<AppCore>(std::move(context), builder.states(), std::move(builder.page_command_handler()),
                                         std::move(builder.setup_hook()));
+  core->observe_emits(std::move(observe_emits));
   core->set_backend(std::move(backend));
   if (auto s = core->setup_facilities(builder.facilities()); !s) return s.error();
   return Application(core->handle());

@@ -88,7 +88,7 @@ void AppCore::forget_window(const std::string& label) {
 Status AppCore::emit(std::string_view event, const Json& payload, const std::string* target) {
   if (!is_valid_event_name(event)) return make_error("invalid event name \"" + std::string(event) + "\"");
   std::string name(event);
-  backend_->observe_emit(name, target, payload);
+  if (emit_observer_) emit_observer_(name, target, payload);
   std::vector<std::pair<EventId, std::shared_ptr<EventHandler>>> handlers;
   std::vector<std::shared_ptr<WindowCore>> windows;
   {

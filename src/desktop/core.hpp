@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,11 @@ struct GateView {
   CallOrigin origin;
 };
 
+// Sees every emit, whether anyone listens or not. Only the in-memory backend
+// has a use for it (its tests read what was emitted); the shell's build takes
+// it apart from the backend so that real backends need not know of it.
+using EmitObserver = std::function<void(const std::string& event, const std::string* target, const Json& payload)>;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -93,12 +99,6 @@ class Backend {
   virtual void quit_loop() = 0;
   // The directory for the application's configuration (window state).
   virtual std::string config_dir() = 0;
-  // Sees every emit (the fake records them).
-  virtual void observe_emit(const std::string& event, const std::string* target, const Json& payload) {
-    static_cast<void>(event);
-    static_cast<void>(target);
-    static_cast<void>(payload);
-  }
 
  protected:
   AppCore* core_ = nullptr;  // owns the backend
@@ -144,6 +144,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
     backend_->attach(this);
   }
   Backend& backend() { return *backend_; }
+  void observe_emits(EmitObserver observer) { emit_observer_ = std::move(observer); }
   Status setup_facilities(const std::vector<FacilityConfig>& facilities);
 
   AppHandle handle() { return AppHandle(shared_from_this()); }
@@ -193,6 +194,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   RunEventHandler on_run_event_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Backend> backend_;
+  EmitObserver emit_observer_;  // set before anything runs, then only read
 
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<WindowCore>, std::less<>> windows_;
@@ -212,9 +214,6 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
 // The shell's build over a given backend (each backend's entry point uses it).
 Result<Application> build_application(AppBuilder&& builder, ShellContext context,
-                                       std::unique_ptr<Backend> backend);
-
-// The process's own arguments, program path first.
-std::vector<std::string> process_arguments();
+                                       std::unique_ptr<Backend> backend, EmitObserver observe_emits = {});
 
 }  // namespace lv::desktop::detail

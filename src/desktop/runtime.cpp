@@ -123,8 +123,6 @@ void Runtime::spawn(Task<void> task) {
   });
 }
 
-void Runtime::post_blocking(UniqueFunction<void()> job) { blocking_->submit(std::move(job)); }
-
 Task<void> sleep_for(std::chrono::steady_clock::duration duration) {
   if (duration <= std::chrono::steady_clock::duration::zero()) co_return;
   asio::steady_timer timer(co_await asio::this_coro::executor, duration);

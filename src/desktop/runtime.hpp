@@ -111,9 +111,6 @@ class Runtime {
         asio::use_awaitable, std::move(fn));
   }
 
-  // Fire-and-forget work on the blocking pool.
-  void post_blocking(UniqueFunction<void()> job);
-
   // Stops the worker pool and drops its pending tasks (and what they hold);
   // later spawns are dropped. Not from one of the pool's own threads.
   void shutdown();

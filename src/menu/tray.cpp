@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::menu {
 namespace {
 
 Result<desktop::MenuItem> item(const char* id, std::optional<std::string> accelerator = std::nullopt) {
-  return desktop::make_menu_item(id, std::string(localized_text(id)), true, std::move(accelerator));
+  return desktop::make_menu_item(id, std::string(i18n::localized_text(id)), true, std::move(accelerator));
 }
 
 }  // namespace
@@ -45,9 +45,9 @@ Status build_tray(const desktop::AppHandle& app) {
 
 void handle_menu_event(const desktop::AppHandle& app, std::string_view id) {
   if (id == "open") {
-    show_main_window(app);
+    windows::show_main_window(app);
   } else if (id == "search") {
-    toggle_quick_window(app);
+    windows::toggle_quick_window(app);
   } else if (id == "lock") {
     static_cast<void>(app.emit(kLockVaultEvent, nullptr));
   } else if (id == "quit") {
@@ -62,8 +62,8 @@ void menu_event_closure(const desktop::AppHandle& app, const desktop::MenuEvent&
 void tray_icon_event_closure(const desktop::AppHandle& app, const desktop::TrayIconEvent& event) {
   if (event.kind == desktop::TrayIconEvent::Kind::click && event.button == desktop::MouseButton::left &&
       event.state == desktop::ButtonState::released) {
-    show_main_window(app);
+    windows::show_main_window(app);
   }
 }
 
-}  // namespace lv
+}  // namespace lv::menu

@@ -8,7 +8,7 @@
 #include "desktop/app.hpp"
 #include "desktop/tray.hpp"
 
-namespace lv {
+namespace lv::menu {
 
 inline constexpr const char* kTrayId = "larkvault";
 inline constexpr const char* kLockVaultEvent = "lock-vault";
@@ -25,4 +25,4 @@ void handle_menu_event(const desktop::AppHandle& app, std::string_view id);
 void menu_event_closure(const desktop::AppHandle& app, const desktop::MenuEvent& event);
 void tray_icon_event_closure(const desktop::AppHandle& app, const desktop::TrayIconEvent& event);
 
-}  // namespace lv
+}  // namespace lv::menu

@@ -1,16 +1,13 @@
 #include "native/biometric_status.hpp"
 
-#include <nlohmann/json.hpp>
-
 namespace lv::native {
 
 BiometricStatus biometric_status_from(bool available) {
   return BiometricStatus{available, available ? "windowsHello" : "none"};
 }
 
-std::string serialize_biometric_status(const BiometricStatus& status) {
-  return std::string("{\"available\":") + (status.available ? "true" : "false") +
-         ",\"kind\":" + nlohmann::json(status.kind).dump() + "}";
+nlohmann::json biometric_status_json(const BiometricStatus& status) {
+  return nlohmann::json{{"available", status.available}, {"kind", status.kind}};
 }
 
 }  // namespace lv::native

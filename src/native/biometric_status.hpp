@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace lv::native {
 
 struct BiometricStatus {
@@ -12,7 +14,8 @@ struct BiometricStatus {
 
 BiometricStatus biometric_status_from(bool available);
 
-// Compact JSON, members in order: {"available":true,"kind":"windowsHello"}.
-std::string serialize_biometric_status(const BiometricStatus& status);
+// The page's answer: {"available":true,"kind":"windowsHello"}, or false and
+// "none". The one place this record becomes JSON.
+nlohmann::json biometric_status_json(const BiometricStatus& status);
 
 }  // namespace lv::native

@@ -5,8 +5,6 @@
 
 #include <functional>
 
-#include "desktop/app.hpp"
-
 namespace lv::native {
 
 // Emits "lock-vault" with a null payload to all pages, ignoring the result. It
@@ -18,10 +16,6 @@ using LockEmitter = std::function<void()>;
 // process and starts the thread; any later call releases its argument and does
 // nothing. A thread that cannot be created ends the process with exit code 101.
 void start_system_lock_watcher(LockEmitter emit_lock);
-
-// The same, emitting "lock-vault" (payload null) to all pages through `app`,
-// the watcher's own copy of the application handle.
-void start_system_lock_watcher(desktop::AppHandle app);
 
 inline constexpr const char* kLockWatcherUnavailable = "system lock watcher unavailable: ";
 // Begins the line that names a trigger that cannot be watched, where the

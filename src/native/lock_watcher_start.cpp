@@ -34,10 +34,6 @@ void start_system_lock_watcher(LockEmitter emit_lock) {
   }
 }
 
-void start_system_lock_watcher(desktop::AppHandle app) {
-  start_system_lock_watcher([app = std::move(app)] { (void)app.emit("lock-vault", nullptr); });
-}
-
 void emit_lock_vault() {
   if (const LockEmitter* emit = lock_watcher_app.load(std::memory_order_acquire); emit != nullptr && *emit) (*emit)();
 }

@@ -32,7 +32,7 @@ void handle_oauth_deep_link(const desktop::AppHandle& app, const Url& url) {
     if (std::holds_alternative<OAuthCallback::Error>(callback->value)) pending.reset();
     return oauth_landing_path(*callback, pending.has_value());
   });
-  show_main_window(app, landing);
+  windows::show_main_window(app, landing);
 }
 
 }  // namespace lv::oauth

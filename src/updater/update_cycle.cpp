@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 
 namespace lv::updater {
 
@@ -20,10 +20,10 @@ asio::awaitable<Status> run_update_cycle(UpdateLoopHost& host) {
 
   // The texts follow the user's language at this moment, fetched in this order.
   UpdateDialog dialog;
-  dialog.message = std::string(localized_text("update_body"));
-  dialog.title = std::string(localized_text("update_title"));
-  dialog.confirm = std::string(localized_text("update_ok"));
-  dialog.cancel = std::string(localized_text("later"));
+  dialog.message = std::string(i18n::localized_text("update_body"));
+  dialog.title = std::string(i18n::localized_text("update_title"));
+  dialog.confirm = std::string(i18n::localized_text("update_ok"));
+  dialog.cancel = std::string(i18n::localized_text("later"));
   // A dialog that was never answered is the cycle's failure, not the user's "no".
   Result<bool> consent = make_error("the update dialog did not run");
   if (auto joined = co_await host.run_blocking([&] { consent = host.show_dialog(dialog); }); !joined) co_return joined;

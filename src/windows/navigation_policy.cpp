@@ -3,7 +3,7 @@
 #include "desktop/facilities.hpp"
 #include "windows/url_class.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 // Hands the URL to the system's handler for it; a failure changes nothing.
@@ -73,4 +73,4 @@ desktop::PageLoadHook page_load_hook() {
   };
 }
 
-}  // namespace lv
+}  // namespace lv::windows

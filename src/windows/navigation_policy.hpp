@@ -9,7 +9,7 @@
 #include "desktop/window.hpp"
 #include "desktop/window_builder.hpp"
 
-namespace lv {
+namespace lv::windows {
 
 // Before a navigation, by scheme alone: Allow proceeds; External hands the URL
 // to the system's handler and refuses; Block refuses.
@@ -32,4 +32,4 @@ desktop::NavigationHook navigation_hook(const desktop::AppHandle& app);
 desktop::NewWindowHook new_window_hook(const desktop::AppHandle& app);
 desktop::PageLoadHook page_load_hook();
 
-}  // namespace lv
+}  // namespace lv::windows

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace lv {
+namespace lv::windows {
 
 std::optional<LogicalPoint> quick_window_position(std::int32_t x, std::int32_t y, std::uint32_t width,
                                                   std::uint32_t height, double scale) {
@@ -11,4 +11,4 @@ std::optional<LogicalPoint> quick_window_position(std::int32_t x, std::int32_t y
   return LogicalPoint{mx / scale + (mw / scale - kQuickWindowWidth) * 0.5, my / scale + (mh / scale) * 0.25};
 }
 
-}  // namespace lv
+}  // namespace lv::windows

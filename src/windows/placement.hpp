@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace lv {
+namespace lv::windows {
 
 struct LogicalPoint {
   double x = 0;
@@ -23,4 +23,4 @@ inline constexpr double kQuickWindowWidth = 640;
 std::optional<LogicalPoint> quick_window_position(std::int32_t x, std::int32_t y, std::uint32_t width,
                                                   std::uint32_t height, double scale);
 
-}  // namespace lv
+}  // namespace lv::windows

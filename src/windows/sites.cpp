@@ -4,7 +4,7 @@
 #include "desktop/local_origin.hpp"
 #include "windows/url_class.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 // The host of an origin "scheme://host[:port]".
@@ -25,4 +25,4 @@ const Sites& app_sites() {
   return sites;
 }
 
-}  // namespace lv
+}  // namespace lv::windows

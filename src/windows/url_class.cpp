@@ -1,6 +1,6 @@
 #include "windows/url_class.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 bool is_web(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
@@ -51,4 +51,4 @@ bool is_payment_host(const Url& url, const Sites& sites) {
   return false;
 }
 
-}  // namespace lv
+}  // namespace lv::windows

@@ -8,7 +8,7 @@
 
 #include "base/url.hpp"
 
-namespace lv {
+namespace lv::windows {
 
 enum class UrlClass { Allow, External, Block };
 
@@ -34,4 +34,4 @@ bool is_app_origin(const Url& url, const Sites& sites = app_sites());
 // The URL is https on a payment host or one of its subdomains.
 bool is_payment_host(const Url& url, const Sites& sites = app_sites());
 
-}  // namespace lv
+}  // namespace lv::windows

@@ -7,7 +7,7 @@
 #include "windows/navigation_policy.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::windows {
 
 std::string origin_global_script(std::string_view origin) {
   std::string script = "window.__LARKVAULT_ORIGIN__ = \"";
@@ -60,4 +60,4 @@ Result<desktop::Window> build_quick_window(const desktop::AppHandle& app) {
   return window;
 }
 
-}  // namespace lv
+}  // namespace lv::windows

@@ -6,7 +6,7 @@
 #include "native/biometric_prompt_active.hpp"
 #include "windows/placement.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 // A path of the origin: "/" alone, or "/" followed by anything but a second
@@ -98,4 +98,4 @@ void quick_window_event_handler(const desktop::AppHandle& app, const desktop::Wi
   }
 }
 
-}  // namespace lv
+}  // namespace lv::windows

@@ -12,7 +12,7 @@
 #include "desktop/facilities.hpp"
 #include "desktop/window.hpp"
 
-namespace lv {
+namespace lv::windows {
 
 inline constexpr const char* kMainWindow = "main";
 inline constexpr const char* kQuickWindow = "quick";
@@ -44,4 +44,4 @@ void quick_shortcut_handler(const desktop::AppHandle& app, const std::string& sh
 void main_window_event_handler(const desktop::Window& main_window, const desktop::WindowEvent& event);
 void quick_window_event_handler(const desktop::AppHandle& app, const desktop::WindowEvent& event);
 
-}  // namespace lv
+}  // namespace lv::windows

@@ -13,6 +13,7 @@
 #include "desktop/fake/fake_shell.hpp"
 #include "desktop/window_builder.hpp"
 #include "oauth/oauth_state.hpp"
+#include "support/two_windows.hpp"
 
 namespace lv::desktop::fake {
 inline void PrintTo(const Answer& answer, std::ostream* out) {
@@ -31,16 +32,8 @@ class CommandFixture : public ::testing::Test {
     builder.facility(desktop::AutostartConfig{});
     builder.manage<oauth::OAuthState>();
     builder.on_page_command(dispatch_page_command);
-    builder.setup([](const desktop::AppHandle& app) -> Status {
-      auto main = desktop::WindowBuilder(app, "main", desktop::WebviewUrl::app("index.html")).build();
-      if (!main) return main.error();
-      auto quick = desktop::WindowBuilder(app, "quick", desktop::WebviewUrl::app("index.html")).visible(false).build();
-      if (!quick) return quick.error();
-      return {};
-    });
-    auto app = shell.build(std::move(builder), shell.context());
-    ASSERT_TRUE(app.ok()) << app.error().message;
-    shell.start();
+    auto started = test::start_two_windows(shell, std::move(builder), test::start_page_windows(true));
+    ASSERT_TRUE(started.ok()) << started.error().message;
     shell.clear_ops();
   }
 

@@ -99,7 +99,6 @@ class FakeWindow final : public detail::WindowBackend {
   }
   Result<std::optional<Monitor>> monitor_from_point(double x, double y) override {
     std::lock_guard lock(s_->mutex);
-    if (s_->monitor_error) return *s_->monitor_error;
     for (const auto& m : s_->monitors) {
       double left = m.position.x, top = m.position.y;
       if (x >= left && y >= top && x < left + m.size.width && y < top + m.size.height)
@@ -310,11 +309,6 @@ class FakeBackend final : public detail::Backend {
     return s_->config_dir;
   }
 
-  void observe_emit(const std::string& event, const std::string* target, const Json& payload) override {
-    std::lock_guard lock(s_->mutex);
-    s_->emits.push_back({event, target ? std::optional<std::string>(*target) : std::nullopt, payload});
-  }
-
  private:
   StatePtr s_;
 };
@@ -365,7 +359,11 @@ ShellContext Shell::context() const {
 Result<Application> Shell::build(AppBuilder&& builder, ShellContext context) {
   if (app_) return make_error("the fake shell is built already");
   auto backend = std::make_unique<FakeBackend>(state_);
-  auto app = detail::build_application(std::move(builder), std::move(context), std::move(backend));
+  auto record_emit = [s = state_](const std::string& event, const std::string* target, const Json& payload) {
+    std::lock_guard lock(s->mutex);
+    s->emits.push_back({event, target ? std::optional<std::string>(*target) : std::nullopt, payload});
+  };
+  auto app = detail::build_application(std::move(builder), std::move(context), std::move(backend), record_emit);
   if (app) {
     app_ = app->handle();
     state_->core = app_->core().get();
@@ -625,11 +623,6 @@ void Shell::set_cursor(std::optional<PhysicalPoint> cursor) {
 void Shell::set_monitors(std::vector<Monitor> monitors) {
   std::lock_guard lock(state_->mutex);
   state_->monitors = std::move(monitors);
-}
-
-void Shell::set_monitor_lookup_error(std::optional<Error> error) {
-  std::lock_guard lock(state_->mutex);
-  state_->monitor_error = std::move(error);
 }
 
 void Shell::fail_window_build(const std::string& label, std::string error) {

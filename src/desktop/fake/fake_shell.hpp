@@ -134,7 +134,6 @@ class Shell {
   void set_window(const std::string& label, const std::function<void(FakeWindowState&)>& change);
   void set_cursor(std::optional<PhysicalPoint> cursor);  // none: reading it fails
   void set_monitors(std::vector<Monitor> monitors);
-  void set_monitor_lookup_error(std::optional<Error> error);
   void fail_window_build(const std::string& label, std::string error);
   void fail_tray_build(std::string error);
   void set_opener_result(Status result);

@@ -10,6 +10,10 @@
 namespace lv {
 namespace {
 
+using windows::kMainWindow;
+using windows::kQuickWindow;
+using windows::quick_shortcut_handler;
+
 desktop::Image icon() {
   desktop::Image image;
   image.width = 1;

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "config/window_icon_linux.hpp"
+#include "config/linux/window_icon.hpp"
 
 namespace lv {
 namespace {

@@ -7,8 +7,12 @@
 #include "desktop/fake/fake_shell.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::menu {
 namespace {
+
+using windows::build_main_window;
+using windows::build_quick_window;
+using windows::kQuickWindow;
 
 desktop::Image icon() {
   desktop::Image image;
@@ -153,4 +157,4 @@ TEST_F(Tray, NoDefaultWindowIconStopsStartUp) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::menu

@@ -5,9 +5,9 @@
 namespace {
 
 TEST(BiometricStatus, IsCompactJsonWithItsMembersInOrder) {
-  EXPECT_EQ(lv::native::serialize_biometric_status(lv::native::biometric_status_from(true)),
+  EXPECT_EQ(lv::native::biometric_status_json(lv::native::biometric_status_from(true)).dump(),
             R"({"available":true,"kind":"windowsHello"})");
-  EXPECT_EQ(lv::native::serialize_biometric_status(lv::native::biometric_status_from(false)),
+  EXPECT_EQ(lv::native::biometric_status_json(lv::native::biometric_status_from(false)).dump(),
             R"({"available":false,"kind":"none"})");
 }
 

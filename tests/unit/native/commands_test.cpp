@@ -40,7 +40,7 @@ TEST_P(WithEachWindowsAnswer, BiometricStatusIsAvailableOnlyForAvailable) {
     if (c.throws) throw std::runtime_error("the pool lost it");
     return c.value;
   }));
-  EXPECT_EQ(lv::native::serialize_biometric_status(status),
+  EXPECT_EQ(lv::native::biometric_status_json(status).dump(),
             c.yes ? R"({"available":true,"kind":"windowsHello"})" : R"({"available":false,"kind":"none"})");
 }
 
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, WithEachWindowsAnswer, testing::ValuesIn(kAnsw
 TEST(WithoutWindowsHello, BothCommandsAnswerNoAndTheFlagIsClearedAfterwards) {
   lv::test::FakeApp fake;
   fake.show("main", true);
-  EXPECT_EQ(lv::native::serialize_biometric_status(fake.run(lv::commands::biometric_status(*fake.app))),
+  EXPECT_EQ(lv::native::biometric_status_json(fake.run(lv::commands::biometric_status(*fake.app))).dump(),
             R"({"available":false,"kind":"none"})");
   EXPECT_FALSE(fake.run(lv::commands::biometric_authenticate(*fake.app, "Unlock the vault")));
   EXPECT_FALSE(biometric_prompt_active.load());

@@ -13,6 +13,7 @@
 #include "desktop/facilities.hpp"
 #include "desktop/fake/fake_shell.hpp"
 #include "desktop/window_builder.hpp"
+#include "support/two_windows.hpp"
 
 namespace lv::test {
 
@@ -23,17 +24,9 @@ struct FakeApp {
   FakeApp() {
     desktop::AppBuilder builder;
     builder.facility(desktop::AutostartConfig{});
-    builder.setup([](const desktop::AppHandle& a) -> Status {
-      for (const char* label : {"main", "quick"}) {
-        auto window = desktop::WindowBuilder(a, label, desktop::WebviewUrl::app("index.html")).visible(false).build();
-        if (!window) return window.error();
-      }
-      return {};
-    });
-    auto built = shell->build(std::move(builder), shell->context());
-    if (!built) throw std::runtime_error(built.error().message);
-    app = built->handle();
-    shell->start();
+    auto started = start_two_windows(*shell, std::move(builder), start_page_windows(false));
+    if (!started) throw std::runtime_error(started.error().message);
+    app = shell->app();
   }
 
   void show(const char* label, bool visible) {

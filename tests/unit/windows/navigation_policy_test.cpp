@@ -6,31 +6,18 @@
 
 #include "config/constants.hpp"
 #include "desktop/fake/fake_shell.hpp"
+#include "support/two_windows.hpp"
 #include "windows/url_class.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 const std::string kOrigin(ORIGIN);
 
-class NavigationPolicy : public ::testing::Test {
+class NavigationPolicy : public test::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    desktop::AppBuilder builder;
-    builder.facility(desktop::OpenerConfig{});
-    builder.setup([](const desktop::AppHandle& app) -> Status {
-      if (auto main = build_main_window(app); !main) return main.error();
-      if (auto quick = build_quick_window(app); !quick) return quick.error();
-      return {};
-    });
-    ASSERT_TRUE(shell_.build(std::move(builder), shell_.context()).ok());
-    shell_.start();
-    shell_.clear_ops();
-  }
   std::string payment_page() const { return "https://www." + std::string(app_sites().payment_hosts[0]) + "/pay"; }
-
-  desktop::fake::Shell shell_;
 };
 
 TEST_F(NavigationPolicy, NavigationsByScheme) {
@@ -128,4 +115,4 @@ TEST_F(NavigationPolicy, AFailingOpenerChangesNoDecision) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::windows

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 TEST(QuickWindowPlacement, CentredAQuarterDownInLogicalUnits) {
@@ -36,4 +36,4 @@ TEST(QuickWindowPlacement, UnusableScaleGivesNoPosition) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::windows

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 constexpr std::array<std::string_view, 2> kPaymentHosts{"payments.example", "checkout-provider.example"};
@@ -126,4 +126,4 @@ TEST(UrlClass, TheProgramsOwnSitesAreConsistent) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::windows

@@ -4,9 +4,10 @@
 
 #include "config/constants.hpp"
 #include "desktop/fake/fake_shell.hpp"
+#include "support/two_windows.hpp"
 #include "native/biometric_prompt_active.hpp"
 
-namespace lv {
+namespace lv::windows {
 namespace {
 
 using desktop::fake::WindowOp;
@@ -22,20 +23,8 @@ desktop::Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t w, std::u
   return m;
 }
 
-class WindowOperations : public ::testing::Test {
+class WindowOperations : public test::ProgramWindowsTest {
  protected:
-  void SetUp() override {
-    desktop::AppBuilder builder;
-    builder.facility(desktop::OpenerConfig{});
-    builder.setup([](const desktop::AppHandle& app) -> Status {
-      if (auto main = build_main_window(app); !main) return main.error();
-      if (auto quick = build_quick_window(app); !quick) return quick.error();
-      return {};
-    });
-    ASSERT_TRUE(shell_.build(std::move(builder), shell_.context()).ok());
-    shell_.start();
-    shell_.clear_ops();
-  }
   void TearDown() override { native::biometric_prompt_active = false; }
 
   desktop::AppHandle app() const { return shell_.app(); }
@@ -57,8 +46,6 @@ class WindowOperations : public ::testing::Test {
     }
     return n;
   }
-
-  desktop::fake::Shell shell_;
 };
 
 TEST_F(WindowOperations, WindowsAreBuiltWithTheirSettings) {
@@ -241,4 +228,4 @@ TEST(WindowOperationsWithoutWindows, DoNothing) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::windows

@@ -1,6 +1,6 @@
 // The default window icon's Windows road: metrics, LoadImageW of the icon
 // group, colour and mask bitmaps to RGBA, and the failures that give no icon.
-#include "config/window_icon_win.hpp"
+#include "config/win/window_icon.hpp"
 
 #include <gtest/gtest.h>
 

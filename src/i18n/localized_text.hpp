@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lv {
+namespace lv::i18n {
 
 enum class TextLanguage { English, Spanish };
 
@@ -29,4 +29,4 @@ std::string_view localized_text(std::string_view key);
 // these texts read as English. Asked afresh on every call.
 std::vector<std::string> page_languages();
 
-}  // namespace lv
+}  // namespace lv::i18n

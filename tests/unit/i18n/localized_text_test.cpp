@@ -1,10 +1,10 @@
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace lv {
+namespace lv::i18n {
 namespace {
 
 TEST(TextLanguage, SpanishOnlyForLanguagesBeginningWithEs) {
@@ -62,4 +62,4 @@ TEST(TextLookup, SearchIsSevenCharactersEndingInOneEllipsis) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::i18n

@@ -1,4 +1,4 @@
-#include "config/window_icon_win.hpp"
+#include "config/win/window_icon.hpp"
 
 #include <algorithm>
 

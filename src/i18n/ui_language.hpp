@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-namespace lv {
+namespace lv::i18n {
 
 std::optional<std::string> preferred_ui_language();
 
-}  // namespace lv
+}  // namespace lv::i18n

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "menu/localized_text.hpp"
-#include "menu/ui_language.hpp"
+#include "i18n/localized_text.hpp"
+#include "i18n/ui_language.hpp"
 
-namespace lv {
+namespace lv::i18n {
 namespace {
 
 std::string expected(const char* name) {
@@ -26,4 +26,4 @@ TEST(WindowsUiLanguage, FirstPreferredLanguageChoosesTheTexts) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::i18n

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "base/win/text.hpp"
-#include "menu/ui_language.hpp"
+#include "i18n/ui_language.hpp"
 
-namespace lv {
+namespace lv::i18n {
 
 std::optional<std::string> preferred_ui_language() {
   ULONG count = 0;
@@ -24,4 +24,4 @@ std::optional<std::string> preferred_ui_language() {
   return to_utf8(first);
 }
 
-}  // namespace lv
+}  // namespace lv::i18n

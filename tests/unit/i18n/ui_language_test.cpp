@@ -1,14 +1,14 @@
 // The POSIX locale settings stand in for the Windows UI-language list; the
 // Windows lookup is tested under Wine (tests/windows).
-#include "menu/ui_language.hpp"
+#include "i18n/ui_language.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 
-namespace lv {
+namespace lv::i18n {
 namespace {
 
 constexpr const char* kVariables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
@@ -75,4 +75,4 @@ TEST(UiLanguage, PagesHearTheLanguageOfTheTexts) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::i18n

@@ -1,4 +1,4 @@
-#include "config/window_icon_linux.hpp"
+#include "config/linux/window_icon.hpp"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

@@ -1,9 +1,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "menu/ui_language.hpp"
+#include "i18n/ui_language.hpp"
 
-namespace lv {
+namespace lv::i18n {
 namespace {
 
 std::string_view env(const char* name) {
@@ -40,4 +40,4 @@ std::optional<std::string> preferred_ui_language() {
   return std::nullopt;
 }
 
-}  // namespace lv
+}  // namespace lv::i18n

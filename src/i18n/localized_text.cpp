@@ -1,11 +1,11 @@
-#include "menu/localized_text.hpp"
+#include "i18n/localized_text.hpp"
 
 #include <array>
 #include <utility>
 
-#include "menu/ui_language.hpp"
+#include "i18n/ui_language.hpp"
 
-namespace lv {
+namespace lv::i18n {
 namespace {
 
 struct Entry {
@@ -66,4 +66,4 @@ std::vector<std::string> page_languages() {
   return {"en-US"};
 }
 
-}  // namespace lv
+}  // namespace lv::i18n
