@@ -148,8 +148,10 @@ TEST(Bridge, AMessageAsOneJsonTextIsDecodedOnce) {
       {"not json", invalid},
   };
   for (const auto& [text, expected] : cases) {
-    EXPECT_EQ(receive(f, [&](const auto& frame, Responder r) { detail::receive_page_call(frame, text, std::move(r)); }),
-              expected)
+    const auto& message = text;  // clang 14 cannot capture a structured binding
+    EXPECT_EQ(
+        receive(f, [&](const auto& frame, Responder r) { detail::receive_page_call(frame, message, std::move(r)); }),
+        expected)
         << text;
   }
 }
