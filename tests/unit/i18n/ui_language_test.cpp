@@ -1,5 +1,5 @@
 // The POSIX locale settings stand in for the Windows UI-language list; the
-// Windows lookup is tested under Wine (tests/windows).
+// Windows lookup is tested under Wine (tests/wine).
 #include "i18n/ui_language.hpp"
 
 #include <gtest/gtest.h>

@@ -54,7 +54,7 @@ struct Labels {
 
 TEST_F(Tray, MenuInTheUsersLanguage) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the UI language comes from the system here (see tests/windows/menu)";
+  GTEST_SKIP() << "the UI language comes from the system here (see tests/wine/menu)";
 #else
   const Labels cases[] = {
       {"es_AR", {"Abrir Larkvault", "Buscar\u2026", "Bloquear ahora", "Salir de Larkvault"}},

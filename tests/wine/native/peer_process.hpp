@@ -1,4 +1,4 @@
-// Runs tests/windows/native's clipboard_peer, which sits beside the test executable.
+// Runs tests/wine/native's clipboard_peer, which sits beside the test executable.
 #pragma once
 
 #include <windows.h>

@@ -8,7 +8,7 @@
 
 #include "native/clipboard.hpp"
 #include "native/win/clipboard.hpp"
-#include "windows/native/peer_process.hpp"
+#include "wine/native/peer_process.hpp"
 
 namespace {
 

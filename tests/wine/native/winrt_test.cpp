@@ -10,7 +10,7 @@
 #include "native/launch_at_login.hpp"
 #include "native/win/startup_task.hpp"
 #include "native/win/winrt.hpp"
-#include "windows/native/fake_async_operation.hpp"
+#include "wine/native/fake_async_operation.hpp"
 
 namespace {
 
