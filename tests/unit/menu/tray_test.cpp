@@ -54,7 +54,8 @@ struct Labels {
 
 TEST_F(Tray, MenuInTheUsersLanguage) {
 #ifdef _WIN32
-  GTEST_SKIP() << "the UI language comes from the system here (see tests/wine/menu)";
+  GTEST_SKIP() << "the UI language comes from the system here: the tray_language scenario of "
+                  "tests/wine/program reads the tray menu in both languages under Wine";
 #else
   const Labels cases[] = {
       {"es_AR", {"Abrir Larkvault", "Buscar\u2026", "Bloquear ahora", "Salir de Larkvault"}},

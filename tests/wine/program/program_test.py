@@ -8,11 +8,17 @@ plays pages in its windows through standard input (page calls through the
 real gate and dispatcher) and reads the host's reports (answers, events,
 navigations) from standard output. See scripted_page_host.hpp.
 
-  program_test.py --larkvault EXE --scripted EXE --probe EXE [--only NAME...] [--artifacts DIR]
+  program_test.py --larkvault EXE --scripted EXE --probe EXE --update-road EXE --update-endpoint URL
+                  --update-fixtures DIR [--only NAME...] [--artifacts DIR]
+
+The update road's twin is the scripted twin built with its update check on
+--update-endpoint (a loopback URL whose port the build chose), trusting the
+throwaway key of the signed fixtures in --update-fixtures.
 """
 
 import argparse
 import glob
+import http.server
 import json
 import os
 import queue
@@ -23,6 +29,7 @@ import tempfile
 import threading
 import time
 import traceback
+import urllib.parse
 
 WINE = "/usr/lib/wine/wine64"
 ORIGIN = "https://larkvault.com.ar"
@@ -183,6 +190,17 @@ class Program:
         return wait_until(lambda: (lambda w: w if w and predicate(w) else None)(self.windows().get(label)), timeout,
                           what, interval=0.2)
 
+    def open_menus(self):
+        since = len(self.reports)
+        self.order(op="menus")
+        return self.wait_report(lambda r: r.get("kind") == "menus", what="the menu report", since=since)["menus"]
+
+    def set_biometric_prompt(self, active):
+        since = len(self.reports)
+        self.order(op="biometric-prompt", active=active)
+        self.wait_report(lambda r: r.get("kind") == "biometric-prompt" and r["active"] == active,
+                         what="the biometric prompt's flag", since=since)
+
     def count(self, match):
         with self._new:
             return sum(1 for r in self.reports if match(r))
@@ -198,8 +216,8 @@ class Program:
 
 # -- helpers ------------------------------------------------------------------
 
-def started_twin(s, args):
-    p = Program(s, args.scripted)
+def started_twin(s, args, exe=None, extra_env=None):
+    p = Program(s, exe or args.scripted, extra_env=extra_env)
     p.wait_report(lambda r: r.get("kind") == "load" and r["window"] == "main" and r["phase"] == "finished", 30,
                   "the main window's first page")
     p.wait_report(lambda r: r.get("kind") == "host" and r["window"] == "stray", 15, "the stray window")
@@ -226,6 +244,21 @@ def tray_icon_point(s):
     return x + 10, y + 10
 
 
+def open_tray_menu(s, exe):
+    """Right-clicks our tray icon; gives the menu's place as xwininfo sees it."""
+    x, y = tray_icon_point(s)
+    known = set(s.x("xdotool", "search", "--onlyvisible", "--classname", exe).split())
+    s.x("xdotool", "mousemove", str(x), str(y), "click", "3")
+
+    def menu():
+        for w in set(s.x("xdotool", "search", "--onlyvisible", "--classname", exe).split()) - known:
+            rect = absolute_rect(s, w)
+            if rect[2] > 50 and 50 < rect[3] < 300:
+                return rect
+        return None
+    return wait_until(menu, 10, "the tray menu")
+
+
 def click_main(s):
     main = x_window(s, "^Larkvault$")
     s.x("xdotool", "mousemove", "--window", main, "300", "300", "click", "1")
@@ -243,17 +276,7 @@ def tray_menu_choose(s, exe, item):
     """Opens the tray menu with a right click and clicks an item: 0 to 2 are
     "open", "search" and "lock"; 3 is "quit", below the separator. (The
     keyboard reaches Wine's menu only while our process has the X focus.)"""
-    x, y = tray_icon_point(s)
-    known = set(s.x("xdotool", "search", "--onlyvisible", "--classname", exe).split())
-    s.x("xdotool", "mousemove", str(x), str(y), "click", "3")
-
-    def menu():
-        for w in set(s.x("xdotool", "search", "--onlyvisible", "--classname", exe).split()) - known:
-            rect = absolute_rect(s, w)
-            if rect[2] > 50 and 50 < rect[3] < 300:
-                return rect
-        return None
-    left, top, width, height = wait_until(menu, 10, "the tray menu")
+    left, top, width, height = open_tray_menu(s, exe)
     border, separator = 3, 8  # Wine's own menu metrics
     item_height = (height - 2 * border - separator) / 4
     if item < 3:
@@ -273,6 +296,41 @@ def assert_locks_both_pages(p, trigger):
     for window in ("main", "quick"):
         p.wait_report(lambda r: r.get("kind") == "event" and r["event"] == "lock-vault" and r["window"] == window,
                       10, f"lock-vault in {window}", since=since)
+
+
+class UpdateServer:
+    """A loopback HTTP server of fixed answers by path, on the port the
+    update road's twin was built with; it records the paths asked for."""
+
+    def __init__(self, endpoint, answers):
+        url = urllib.parse.urlsplit(endpoint)
+        self.requested = []
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):  # noqa: N802 - the name http.server calls
+                server.requested.append(self.path)
+                body = answers.get(self.path)
+                self.send_response(200 if body is not None else 404)
+                self.send_header("Content-Length", str(len(body or b"")))
+                self.end_headers()
+                self.wfile.write(body or b"")
+
+            def log_message(self, *args):
+                pass
+        try:
+            self.httpd = http.server.ThreadingHTTPServer((url.hostname, url.port), Handler)
+        except OSError as e:
+            raise AssertionError(f"the update road's port {url.port} is taken (it comes from the build folder): {e}")
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def origin(self):
+        host, port = self.httpd.server_address[:2]
+        return f"http://{host}:{port}"
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
 
 
 # -- scenarios ------------------------------------------------------------------
@@ -341,6 +399,20 @@ def scenario_quick_shortcut(s, args):
 
         click_main(s)
         p.wait_window("quick", lambda w: not w["visible"], "the quick window hidden when it lost the focus")
+
+        # A biometric prompt takes the focus while its flag is set: the quick window stays for it.
+        s.x("xdotool", "key", "ctrl+alt+p")
+        p.wait_window("quick", lambda w: w["visible"] and w["focused"], "the quick window shown for the prompt")
+        p.set_biometric_prompt(True)
+        click_main(s)
+        p.wait_window("main", lambda w: w["focused"], "the main window focused over the prompt's flag")
+        time.sleep(1)
+        assert p.windows()["quick"]["visible"], "the quick window hid while the biometric prompt's flag was set"
+        p.set_biometric_prompt(False)
+        assert p.call("main", "show_quick")["ok"]
+        p.wait_window("quick", lambda w: w["visible"] and w["focused"], "the quick window focused again")
+        click_main(s)
+        p.wait_window("quick", lambda w: not w["visible"], "the quick window hidden once the flag was cleared")
     finally:
         p.stop()
 
@@ -400,6 +472,23 @@ def scenario_tray(s, args):
         assert_locks_both_pages(p, lambda: tray_menu_choose(s, "larkvault_scripted.exe", 2))
     finally:
         p.stop()
+
+
+def scenario_tray_language(s, args):
+    """The tray menu's texts in the user's UI language, which Wine takes from
+    LC_ALL (LANG alone leaves it English)."""
+    cases = [
+        ("es_AR.UTF-8", ["Abrir Larkvault", "Buscar\u2026\tCtrl+Alt+P", "Bloquear ahora", None, "Salir de Larkvault"]),
+        ("C.UTF-8", ["Open Larkvault", "Search\u2026\tCtrl+Alt+P", "Lock now", None, "Quit Larkvault"]),
+    ]
+    for lc_all, items in cases:
+        p = started_twin(s, args, extra_env={"LC_ALL": lc_all})
+        try:
+            open_tray_menu(s, "larkvault_scripted.exe")
+            s.screenshot("tray-menu-" + lc_all.split(".")[0])
+            assert p.open_menus() == [items], (lc_all, p.open_menus())
+        finally:
+            p.stop()
 
 
 def scenario_lock_watcher(s, args):
@@ -478,9 +567,45 @@ def scenario_deep_link(s, args):
         p.stop()
 
 
+def scenario_update_road(s, args):
+    """The running program's update task: a newer version on the loopback
+    server, the task dialog, and consent starts the verified installer
+    stand-in with "/P" "/UPDATE" and ends the program with 0."""
+    with open(os.path.join(args.update_fixtures, "fixtures.json")) as f:
+        fixtures = json.load(f)
+    with open(os.path.join(args.update_fixtures, fixtures["bodies"]["setup"]), "rb") as f:
+        setup = f.read()
+    endpoint = urllib.parse.urlsplit(args.update_endpoint)
+    answers = {"/download": setup}
+    server = UpdateServer(args.update_endpoint, answers)
+    # Signed for 1.0.11; the program is 1.0.10.
+    answers[endpoint.path] = json.dumps({"version": "1.0.11", "platforms": {"windows-x86_64-nsis": {
+        "url": server.origin() + "/download", "signature": fixtures["signatures"]["setup"]}}}).encode()
+    p = Program(s, args.update_road)
+    try:
+        dialog = x_window(s, "^A new version of Larkvault is available$", 30)
+        time.sleep(0.5)
+        s.screenshot("update-dialog")
+        assert "/download" not in server.requested, "downloaded before the user's consent"
+        # The confirm button is the default: Return picks it once the dialog has the X focus.
+        s.x("xdotool", "windowactivate", "--sync", dialog)
+        s.x("xdotool", "key", "--window", dialog, "Return")
+        assert p.exit_code(60) == 0, p.stderr
+        received = wait_until(lambda: glob.glob(os.path.join(s.env["WINEPREFIX"], "drive_c", "**", "received.txt"),
+                                                recursive=True), 20, "the stand-in installer's record")
+        with open(received[0]) as f:
+            assert f.read().split() == ["/P", "/UPDATE"], received
+        assert os.path.basename(os.path.dirname(received[0])).startswith("larkvault-update-"), received
+        assert server.requested == [endpoint.path, "/download"], server.requested
+    finally:
+        p.stop()
+        server.close()
+
+
 SCENARIOS = [scenario_program_starts, scenario_spanish_notice, scenario_quick_shortcut, scenario_scaled_display,
              scenario_shortcut_taken,
-             scenario_tray, scenario_lock_watcher, scenario_page_commands, scenario_deep_link]
+             scenario_tray, scenario_tray_language, scenario_lock_watcher, scenario_page_commands, scenario_deep_link,
+             scenario_update_road]
 
 
 def main():
@@ -488,6 +613,9 @@ def main():
     parser.add_argument("--larkvault", required=True)
     parser.add_argument("--scripted", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--update-road", required=True)
+    parser.add_argument("--update-endpoint", required=True)
+    parser.add_argument("--update-fixtures", required=True)
     parser.add_argument("--only", nargs="*")
     parser.add_argument("--artifacts", default=os.path.join(os.getcwd(), "program-artifacts"))
     args = parser.parse_args()

@@ -6,9 +6,11 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "base/win/text.hpp"
+#include "native/biometric_prompt_active.hpp"
 
 namespace lv::test {
 namespace {
@@ -42,6 +44,36 @@ void read_orders() {
     auto* order = new std::string(std::move(line));
     if (!PostMessageW(g_order_sink, kOrder, 0, reinterpret_cast<LPARAM>(order))) delete order;
   }
+}
+
+// The item texts of this thread's open popup menus (a separator is null).
+// An order reaches us while a menu is open: the menu's loop dispatches it.
+Json open_menus() {
+  Json menus = Json::array();
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM out) -> BOOL {
+        wchar_t window_class[16] = {};
+        GetClassNameW(window, window_class, 16);
+        if (std::wstring_view(window_class) != L"#32768" || !IsWindowVisible(window)) return TRUE;  // not a menu
+        const auto menu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
+        if (!menu) return TRUE;
+        Json items = Json::array();
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+          wchar_t label[256] = {};
+          MENUITEMINFOW info{};
+          info.cbSize = sizeof info;
+          info.fMask = MIIM_FTYPE | MIIM_STRING;
+          info.dwTypeData = label;
+          info.cch = 256;
+          GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+          items.push_back((info.fType & MFT_SEPARATOR) ? Json() : Json(to_utf8(label)));
+        }
+        reinterpret_cast<Json*>(out)->push_back(std::move(items));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&menus));
+  return menus;
 }
 
 class ScriptedPageHost final : public PageHost {
@@ -154,6 +186,12 @@ class ScriptedPageHost final : public PageHost {
     if (op == "windows") {
       for (auto& [label, host] : g_hosts) host->report_window();
       return report({{"kind", "windows-done"}});
+    }
+    if (op == "menus") return report({{"kind", "menus"}, {"menus", open_menus()}});
+    if (op == "biometric-prompt") {
+      // What a running verification does to the flag, without a prompt.
+      native::biometric_prompt_active.store(order.value("active", false));
+      return report({{"kind", "biometric-prompt"}, {"active", native::biometric_prompt_active.load()}});
     }
     auto it = g_hosts.find(order.value("window", ""));
     if (it == g_hosts.end()) return report({{"kind", "error"}, {"order", text}, {"error", "no such window"}});

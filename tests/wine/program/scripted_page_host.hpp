@@ -6,10 +6,14 @@
 //   {"op":"go","window":"main","url":"https://..."}
 //       the page follows a link (the navigation hook decides)
 //   {"op":"windows"}  reports every window's visibility, place and focus
+//   {"op":"menus"}    reports the item texts of the open popup menus (the tray's)
+//   {"op":"biometric-prompt","active":true}
+//       sets or clears the flag a running biometric prompt holds
 // and reports on standard output, one JSON object a line: "host" (a window's
 // host was made), "navigation" (url, allowed), "load" (url, phase),
 // "answer" (id, ok, value), "event" (event, ids, payload), "eval",
-// "window" (visible, focused, rect).
+// "window" (visible, focused, rect), "menus" (menus: a list of item texts
+// each, null for a separator), "biometric-prompt" (active).
 #pragma once
 
 #include <memory>

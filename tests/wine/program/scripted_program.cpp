@@ -1,12 +1,17 @@
 // larkvault's twin for the Wine tests: the program's own start-up (run and
 // setup_app) over the Win32 shell, with the scripted page host in place of
 // the one the program ships, and one window more, "stray", which no grant
-// names.
+// names. Built a second time as the update road's twin, whose update check
+// goes to the test's loopback server (LV_TEST_UPDATE_ENDPOINT) and trusts
+// the throwaway key the update fixtures are signed with.
 #include "app/run.hpp"
 #include "config/constants.hpp"
 #include "desktop/window_builder.hpp"
 #include "desktop/win32/win32_backend.hpp"
 #include "scripted_page_host.hpp"
+#ifdef LV_TEST_UPDATE_ENDPOINT
+#include "update_road_key.hpp"
+#endif
 
 namespace lv::desktop {
 
@@ -18,6 +23,11 @@ Result<Application> AppBuilder::build(ShellContext context) && {
     if (!stray) return stray.error();
     return {};
   });
+#ifdef LV_TEST_UPDATE_ENDPOINT
+  auto& updater = context.facility_config["updater"];
+  updater["endpoints"] = Json::array({LV_TEST_UPDATE_ENDPOINT});
+  updater["pubkey"] = test::kUpdateFixturesPubkey;
+#endif
   auto backend = win32::Win32Backend::create(&test::make_scripted_page_host);
   if (!backend) return backend.error();
   return detail::build_application(std::move(*this), std::move(context), std::move(*backend));
