@@ -216,8 +216,8 @@ class Program:
 
 # -- helpers ------------------------------------------------------------------
 
-def started_twin(s, args, exe=None, extra_env=None):
-    p = Program(s, exe or args.scripted, extra_env=extra_env)
+def started_twin(s, args, extra_env=None):
+    p = Program(s, args.scripted, extra_env=extra_env)
     p.wait_report(lambda r: r.get("kind") == "load" and r["window"] == "main" and r["phase"] == "finished", 30,
                   "the main window's first page")
     p.wait_report(lambda r: r.get("kind") == "host" and r["window"] == "stray", 15, "the stray window")
@@ -486,7 +486,8 @@ def scenario_tray_language(s, args):
         try:
             open_tray_menu(s, "larkvault_scripted.exe")
             s.screenshot("tray-menu-" + lc_all.split(".")[0])
-            assert p.open_menus() == [items], (lc_all, p.open_menus())
+            menus = p.open_menus()
+            assert menus == [items], (lc_all, menus)
         finally:
             p.stop()
 
@@ -591,7 +592,7 @@ def scenario_update_road(s, args):
         s.x("xdotool", "windowactivate", "--sync", dialog)
         s.x("xdotool", "key", "--window", dialog, "Return")
         assert p.exit_code(60) == 0, p.stderr
-        received = wait_until(lambda: glob.glob(os.path.join(s.env["WINEPREFIX"], "drive_c", "**", "received.txt"),
+        received = wait_until(lambda: glob.glob(os.path.join(s.env["WINEPREFIX"], "drive_c", "users", "**", "received.txt"),
                                                 recursive=True), 20, "the stand-in installer's record")
         with open(received[0]) as f:
             assert f.read().split() == ["/P", "/UPDATE"], received
