@@ -5,11 +5,13 @@
 #include <gtk/gtk.h>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "desktop/accelerator.hpp"
 #include "desktop/gtk/facilities_gtk.hpp"
 #include "desktop/gtk/gtk_backend.hpp"
+#include "desktop/gtk/key_repeat.hpp"
 
 namespace lv::desktop::gtk {
 namespace {
@@ -46,14 +48,14 @@ KeySym keysym_of(const std::string& key) {
   return XStringToKeysym(key.c_str());  // F1..F24, Tab, Home, End, Up, Down, Left, Right
 }
 
-// Without detectable auto-repeat the server sends a held key as releases and
-// presses; a release with a press of the same key at the same time behind it
-// is such a repeat.
-bool followed_by_repeat(const XKeyEvent& release) {
-  if (XEventsQueued(release.display, QueuedAfterReading) == 0) return false;
+// The event the server has already sent behind the current one, if any: a
+// held key's repeat comes as a release and a press sent together.
+std::optional<KeyEvent> queued_behind(Display* display) {
+  if (XEventsQueued(display, QueuedAfterReading) == 0) return std::nullopt;
   XEvent next;
-  XPeekEvent(release.display, &next);
-  return next.type == KeyPress && next.xkey.keycode == release.keycode && next.xkey.time == release.time;
+  XPeekEvent(display, &next);
+  if (next.type != KeyPress && next.type != KeyRelease) return std::nullopt;
+  return KeyEvent{next.type == KeyPress, next.xkey.keycode, next.xkey.time};
 }
 
 struct Grab {
@@ -113,25 +115,26 @@ class X11Shortcuts final : public GlobalShortcut {
     auto* xe = static_cast<XEvent*>(raw);
     if (xe->type != KeyPress && xe->type != KeyRelease) return GDK_FILTER_CONTINUE;
     unsigned state = xe->xkey.state & (ControlMask | Mod1Mask | ShiftMask | Mod4Mask);
-    bool press = xe->type == KeyPress;
+    const KeyEvent event{xe->type == KeyPress, xe->xkey.keycode, xe->xkey.time};
+    const auto next = event.press ? std::nullopt : queued_behind(xe->xkey.display);
     std::optional<Grab> hit;
-    bool repeat = false;
+    KeyChange change = KeyChange::repeat;
     {
       std::lock_guard lock(self->mutex_);
       for (auto& g : self->grabs_) {
-        if (g.keycode != xe->xkey.keycode) continue;
+        if (g.keycode != event.keycode) continue;
         // The modifiers may be let go before the key: a release belongs to
         // the shortcut whose press came before it.
-        if (press ? state == g.modifiers : g.down) {
-          repeat = press ? g.down : followed_by_repeat(xe->xkey);
-          if (!repeat) g.down = press;
+        if (event.press ? state == g.modifiers : g.down) {
+          change = key_change(event, g.down, next);
+          if (change != KeyChange::repeat) g.down = change == KeyChange::pressed;
           hit = g;
         }
       }
     }
     if (!hit) return GDK_FILTER_CONTINUE;
-    if (self->handler_ && !repeat) {
-      ShortcutEvent e{hit->id, press ? ShortcutState::pressed : ShortcutState::released};
+    if (self->handler_ && change != KeyChange::repeat) {
+      ShortcutEvent e{hit->id, change == KeyChange::pressed ? ShortcutState::pressed : ShortcutState::released};
       self->handler_(self->backend_.app(), hit->text, e);
     }
     return GDK_FILTER_REMOVE;

@@ -4,12 +4,13 @@
 // the selection to another program. The content is offered as text and with
 // the "x-kde-passwordManagerHint" target answering "secret", which clipboard
 // managers and history tools take as "do not keep".
+#include "native/clipboard.hpp"
+
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <climits>
 #include <string>
-
-#include "native/clipboard.hpp"
 
 namespace lv::native {
 namespace {
@@ -42,12 +43,52 @@ void release_offer(GtkClipboard*, gpointer offer_pointer) {
   ++sequence_number;  // the selection changed owner
 }
 
+// A request for the selection that the X server passed to us while it was
+// ours, but that our event loop reads only after we gave the selection up
+// (the clear, or another program's copy), finds GTK no longer owning it, and
+// GTK then leaves it unanswered: the requesting program waits for an answer
+// forever. Whoever is the owner now, we refuse such a request, as an owner
+// that cannot convert its selection does.
+GdkFilterReturn refuse_requests_we_no_longer_own(GdkXEvent* raw, GdkEvent*, gpointer) {
+  const auto* event = static_cast<const XEvent*>(raw);
+  if (event->type != SelectionRequest) return GDK_FILTER_CONTINUE;
+  const XSelectionRequestEvent& request = event->xselectionrequest;
+  GdkDisplay* display = gdk_x11_lookup_xdisplay(request.display);
+  if (display == nullptr ||
+      request.selection != gdk_x11_atom_to_xatom_for_display(display, GDK_SELECTION_CLIPBOARD) ||
+      XGetSelectionOwner(request.display, request.selection) == request.owner) {
+    return GDK_FILTER_CONTINUE;  // GTK answers it
+  }
+  XEvent refusal{};
+  refusal.xselection.type = SelectionNotify;
+  refusal.xselection.display = request.display;
+  refusal.xselection.requestor = request.requestor;
+  refusal.xselection.selection = request.selection;
+  refusal.xselection.target = request.target;
+  refusal.xselection.property = None;
+  refusal.xselection.time = request.time;
+  // The requestor's window may be gone by now.
+  gdk_x11_display_error_trap_push(display);
+  XSendEvent(request.display, request.requestor, False, NoEventMask, &refusal);
+  XFlush(request.display);
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return GDK_FILTER_REMOVE;
+}
+
+void refuse_stale_requests_from_now_on() {
+  static bool installed = false;
+  if (installed || !GDK_IS_X11_DISPLAY(gdk_display_get_default())) return;
+  gdk_window_add_filter(nullptr, refuse_requests_we_no_longer_own, nullptr);
+  installed = true;
+}
+
 }  // namespace
 
 lv::Result<std::uint32_t> write_clipboard_secret(std::string_view text) {
   // The selection transfer counts in int; a longer text would arrive cut.
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return lv::make_error("text too long for the clipboard");
   GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  refuse_stale_requests_from_now_on();
 
   GtkTargetList* list = gtk_target_list_new(nullptr, 0);
   gtk_target_list_add_text_targets(list, kTextTarget);

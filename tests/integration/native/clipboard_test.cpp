@@ -12,9 +12,52 @@
 #include "support/linux/child_process.hpp"
 #include "support/linux/xvfb.hpp"
 
+// Xlib's macros (Status, None) would rewrite our own names: last.
+#include <X11/Xlib.h>
+
 namespace {
 
 using namespace lv::test;
+
+// Another program asking for the clipboard as text on a connection of its
+// own, without waiting for the answer.
+class Requestor {
+ public:
+  Requestor() : display_(XOpenDisplay(nullptr)) {
+    if (display_ != nullptr) window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+  }
+  ~Requestor() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Requestor(const Requestor&) = delete;
+  Requestor& operator=(const Requestor&) = delete;
+
+  // Returns once the X server has passed the request on to the owner.
+  bool ask() {
+    if (display_ == nullptr) return false;
+    XConvertSelection(display_, XInternAtom(display_, "CLIPBOARD", False), XInternAtom(display_, "UTF8_STRING", False),
+                      XInternAtom(display_, "LARKVAULT_TEST", False), window_, CurrentTime);
+    XSync(display_, False);
+    return true;
+  }
+
+  // Whether the owner answered (with the text or a refusal) while our event
+  // loop ran: a program that is never answered waits forever.
+  bool answered() {
+    for (int round = 0; round < 500; ++round) {
+      XEvent event;
+      if (XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event)) return true;
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      g_usleep(10000);
+    }
+    return false;
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+};
 
 class Clipboard : public testing::Test {
  protected:
@@ -43,6 +86,18 @@ TEST_F(Clipboard, ClearEmptiesWhenNothingWasCopiedSince) {
   auto written = lv::native::write_clipboard_secret("secret");
   ASSERT_TRUE(written.ok());
   lv::native::clear_clipboard_if_unchanged(*written);
+  EXPECT_EQ(pasted(), std::nullopt);
+}
+
+TEST_F(Clipboard, ARequestOnItsWayAsTheClearRunsIsStillAnswered) {
+  auto written = lv::native::write_clipboard_secret("secret");
+  ASSERT_TRUE(written.ok());
+  // The request reaches the X server while the secret is ours; our event loop
+  // reads it only after the clear has given the selection up.
+  Requestor requestor;
+  ASSERT_TRUE(requestor.ask());
+  lv::native::clear_clipboard_if_unchanged(*written);
+  EXPECT_TRUE(requestor.answered());
   EXPECT_EQ(pasted(), std::nullopt);
 }
 

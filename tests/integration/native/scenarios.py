@@ -46,11 +46,21 @@ def start(s):
     return s.web, main, quick
 
 
-def pasted(s, target="UTF8_STRING"):
-    """What another program reads from the clipboard, or None."""
-    done = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], env=s.env,
-                          capture_output=True, timeout=10)
-    return done.stdout.decode() if done.returncode == 0 else None
+def pasted(s, target="UTF8_STRING", readers=1):
+    """What another program reads from the clipboard, or None; with several
+    readers at once, what each reads."""
+    procs = [subprocess.Popen(["xclip", "-o", "-selection", "clipboard", "-t", target], env=s.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) for _ in range(readers)]
+    texts = []
+    for proc in procs:
+        try:
+            out, _ = proc.communicate(timeout=10)
+        except subprocess.TimeoutExpired:
+            for p in procs:
+                p.kill()
+            raise AssertionError("a program reading the clipboard got no answer from its owner") from None
+        texts.append(out.decode() if proc.returncode == 0 else None)
+    return texts[0] if readers == 1 else texts
 
 
 def secret_clipboard(s):
@@ -59,7 +69,8 @@ def secret_clipboard(s):
     assert pasted(s) == "hunter2 \u00e4\U0001F511"
     assert pasted(s, "x-kde-passwordManagerHint") == "secret"
     assert "x-kde-passwordManagerHint" in pasted(s, "TARGETS")
-    wait_until(lambda: pasted(s) is None, 20, "the clear after two seconds")
+    # Programs reading the clipboard right as it is cleared all get an answer.
+    wait_until(lambda: pasted(s, readers=4) == [None] * 4, 20, "the clear after two seconds", interval=0.01)
 
     # Something else copied before the delay ends stays.
     assert web.invoke(main, "copy_secret", {"text": "hunter2", "seconds": 1}) == (True, None)
