@@ -58,11 +58,14 @@ class Session:
         self.root = tempfile.mkdtemp(prefix="larkvault-wine-")
         self._procs = []
         read, write = os.pipe()
+        # The servers' own words go to the artifacts: a set-up that fails says why.
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                                      "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                      "-nolisten", "tcp"], pass_fds=(write,), stderr=self._log("xvfb"))
         os.close(write)
         with os.fdopen(read) as f:
             display = f.readline().strip()
+        if not display:
+            raise AssertionError(f"Xvfb gave no display (exit {self.xvfb.wait()}; see {artifacts}/xvfb.log)")
         self.env = {k: v for k, v in os.environ.items() if k in ("PATH", "HOME", "USER", "TERM")}
         self.env.update({"DISPLAY": f":{display}", "WINEPREFIX": os.path.join(self.root, "prefix"),
                          "WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
@@ -77,14 +80,25 @@ class Session:
         config = os.path.join(self.root, "openbox.xml")
         with open(config, "w") as f:
             f.write('<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n')
-        self.spawn(["openbox", "--sm-disable", "--config-file", config])
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), 10, "the window manager")
+        openbox = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=self._log("openbox"))
+        self._procs.append(openbox)
+
+        def window_manager_up():
+            if openbox.poll() is not None:
+                raise AssertionError(f"openbox ended with {openbox.returncode} (see {self.artifacts}/openbox.log)")
+            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root")
+        # About 0.3 s on an idle machine, a few seconds on two busy cores.
+        wait_until(window_manager_up, 30, "the window manager")
         # Kept running between the programs: each start then costs a fraction of a second.
         os.makedirs(self.env["WINEPREFIX"])
         subprocess.run(["wineserver", "-p"], env=self.env, check=True)
         self.wine("wineboot", "--init")
         self.wine("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0",
                   "/f")
+
+    def _log(self, name):
+        return open(os.path.join(self.artifacts, name + ".log"), "w")
 
     def spawn(self, argv, **kw):
         p = subprocess.Popen(argv, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
