@@ -4,7 +4,7 @@
 
 #include "desktop/facilities.hpp"
 #include "menu/tray.hpp"
-#include "native/launch_at_login.hpp"
+#include "native/is_packaged.hpp"
 #include "native/lock_watcher.hpp"
 #include "oauth/deep_link.hpp"
 #include "updater/update_check_loop.hpp"
