@@ -1,3 +1,5 @@
+// POSIX threads on both targets: std::thread cannot set a stack size, and
+// mingw-w64's posix thread model gives Windows builds the same calls.
 #include <pthread.h>
 
 #include <cstring>
