@@ -4,7 +4,7 @@
 
 #include "config/gate.hpp"
 
-namespace lv {
+namespace lv::app {
 
 desktop::ShellContext shell_context(ApplicationContext context) {
   desktop::ShellContext out;
@@ -30,4 +30,4 @@ desktop::ShellContext shell_context(ApplicationContext context) {
   return out;
 }
 
-}  // namespace lv
+}  // namespace lv::app

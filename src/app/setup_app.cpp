@@ -10,7 +10,7 @@
 #include "updater/update_check_loop.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::app {
 
 BackgroundWork program_background_work() {
   return {
@@ -39,4 +39,4 @@ Status setup_app_with(const desktop::AppHandle& app, const BackgroundWork& work)
   return {};
 }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -6,7 +6,7 @@
 
 #include "app/sized_thread.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 void* thread_main(void* arg) {
@@ -28,4 +28,4 @@ Status run_joined_thread(std::size_t stack_size, std::function<void()> body) {
   return {};
 }
 
-}  // namespace lv
+}  // namespace lv::app
