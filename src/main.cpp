@@ -1,3 +1,3 @@
 #include "app/run.hpp"
 
-int main() { lv::app_main(); }
+int main() { lv::app::app_main(); }

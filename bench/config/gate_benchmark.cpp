@@ -15,7 +15,7 @@ const lv::PermissionData& permissions() {
   return data;
 }
 
-void run_gate(benchmark::State& state, std::string_view command, std::string_view window, lv::CallOrigin origin) {
+void run_gate(benchmark::State& state, std::string_view command, std::string_view window, lv::QueryOrigin origin) {
   const auto& data = permissions();
   for (auto _ : state) {
     auto decision = lv::check_command(data, {command, window, window, origin});
@@ -23,22 +23,22 @@ void run_gate(benchmark::State& state, std::string_view command, std::string_vie
   }
 }
 
-void GateLocalPage(benchmark::State& state) { run_gate(state, "show_main", "main", lv::CallOrigin::local()); }
+void GateLocalPage(benchmark::State& state) { run_gate(state, "show_main", "main", lv::QueryOrigin::local()); }
 void GateOriginPage(benchmark::State& state) {
-  run_gate(state, "copy_secret", "quick", lv::CallOrigin::remote(std::string(lv::ORIGIN) + "/app/quick"));
+  run_gate(state, "copy_secret", "quick", lv::QueryOrigin::remote(std::string(lv::ORIGIN) + "/app/quick"));
 }
 void GateLoopbackPage(benchmark::State& state) {
-  run_gate(state, "plugin:event|listen", "main", lv::CallOrigin::remote("http://localhost:3000/app"));
+  run_gate(state, "plugin:event|listen", "main", lv::QueryOrigin::remote("http://localhost:3000/app"));
 }
 void GateRefusedForeignPage(benchmark::State& state) {
-  run_gate(state, "copy_secret", "main", lv::CallOrigin::remote("https://elsewhere.example/"));
+  run_gate(state, "copy_secret", "main", lv::QueryOrigin::remote("https://elsewhere.example/"));
 }
 // The shell hands the gate the page's URL as text: parsing it is part of a call.
 void GateOriginPageFromText(benchmark::State& state) {
   const auto& data = permissions();
   const std::string url = std::string(lv::ORIGIN) + "/app/quick";
   for (auto _ : state) {
-    auto decision = lv::check_command(data, {"copy_secret", "quick", "quick", lv::CallOrigin::remote(url)});
+    auto decision = lv::check_command(data, {"copy_secret", "quick", "quick", lv::QueryOrigin::remote(url)});
     benchmark::DoNotOptimize(decision);
   }
 }

@@ -36,7 +36,7 @@ int main() {
   auto trips = std::make_shared<lv::bench::RoundTrips>();
   builder.on_page_command([trips](PageCall& call) {
     trips->arrived();
-    return lv::dispatch_page_command(call);
+    return lv::app::dispatch_page_command(call);
   });
   builder.setup([trips](const AppHandle& app) -> lv::Status {
     auto w = WindowBuilder(app, "main", WebviewUrl::app("index.html"))
@@ -64,7 +64,7 @@ int main() {
     if (!w) return w.error();
     return {};
   });
-  auto app = std::move(builder).build(lv::shell_context(std::move(*context)));
+  auto app = std::move(builder).build(lv::app::shell_context(std::move(*context)));
   if (!app) return 101;
   return app->run_return([](const AppHandle&, const RunEvent&) {});
 }

@@ -27,7 +27,7 @@ struct BenchApp {
     lv::desktop::AppBuilder builder;
     builder.facility(lv::desktop::OpenerConfig{});
     builder.manage<lv::oauth::OAuthState>();
-    builder.on_page_command(lv::dispatch_page_command);
+    builder.on_page_command(lv::app::dispatch_page_command);
     builder.setup([](const lv::desktop::AppHandle& app) -> lv::Status {
       for (const char* label : {"main", "quick"}) {
         auto window =
@@ -54,7 +54,7 @@ void run_calls(benchmark::State& state, const char* command, const Json& payload
   for (auto _ : state) {
     PageCall call(command, payload, *app.main, [&](bool, Json) { ++answered; });
     if (dispatch) {
-      benchmark::DoNotOptimize(lv::dispatch_page_command(call));
+      benchmark::DoNotOptimize(lv::app::dispatch_page_command(call));
     } else {
       call.resolve(nullptr);
     }
@@ -91,7 +91,7 @@ void BM_UnknownName(benchmark::State& state) {
   auto& app = bench_app();
   for (auto _ : state) {
     PageCall call("not_a_command", Json::object(), *app.main, [](bool, Json) {});
-    benchmark::DoNotOptimize(lv::dispatch_page_command(call));
+    benchmark::DoNotOptimize(lv::app::dispatch_page_command(call));
     call.reject("Command not_a_command not found");
   }
 }

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     }).detach();
     return {};
   });
-  auto app = std::move(builder).build(lv::shell_context(std::move(*context)));
+  auto app = std::move(builder).build(lv::app::shell_context(std::move(*context)));
   if (!app) return 101;
   return app->run_return([](const AppHandle&, const lv::desktop::RunEvent&) {});
 }

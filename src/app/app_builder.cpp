@@ -5,7 +5,7 @@
 #include "oauth/oauth_state.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::app {
 
 desktop::AppBuilder app_builder() {
   desktop::AppBuilder builder;
@@ -22,4 +22,4 @@ desktop::AppBuilder app_builder() {
   return builder;
 }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -4,7 +4,7 @@
 
 #include "config/gate.hpp"
 
-namespace lv {
+namespace lv::app {
 
 desktop::ShellContext shell_context(ApplicationContext context) {
   desktop::ShellContext out;
@@ -22,12 +22,12 @@ desktop::ShellContext shell_context(ApplicationContext context) {
   // The permissions are read-only from here on; the gate owns them.
   auto permissions = std::make_shared<const PermissionData>(std::move(context.permissions));
   out.gate = [permissions](const desktop::GateCall& call) -> Result<CommandTarget> {
-    const CallOrigin origin = call.origin.local ? CallOrigin::local() : CallOrigin::remote(call.origin.url);
-    auto admitted = check_command(*permissions, GateCall{call.command, call.window, call.webview, origin});
+    const QueryOrigin origin = call.origin.local ? QueryOrigin::local() : QueryOrigin::remote(call.origin.url);
+    auto admitted = check_command(*permissions, GrantQuery{call.command, call.window, call.webview, origin});
     if (!admitted) return admitted.error();
     return admitted->target;
   };
   return out;
 }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -6,8 +6,8 @@
 #include "config/context.hpp"
 #include "desktop/app_builder.hpp"
 
-namespace lv {
+namespace lv::app {
 
 desktop::ShellContext shell_context(ApplicationContext context);
 
-}  // namespace lv
+}  // namespace lv::app

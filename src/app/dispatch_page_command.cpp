@@ -16,7 +16,7 @@
 #include "oauth/sign_in.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 using commands::ArgKind;
@@ -171,4 +171,4 @@ bool dispatch_page_command(PageCall& call) {
   return true;
 }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -5,11 +5,11 @@
 
 #include "desktop/page_call.hpp"
 
-namespace lv {
+namespace lv::app {
 
 // True when the name is one of the eleven application commands (the call is
 // then answered, or owned by the task that will answer it); false leaves the
 // call to the shell, which answers "Command <name> not found".
 bool dispatch_page_command(desktop::PageCall& call);
 
-}  // namespace lv
+}  // namespace lv::app

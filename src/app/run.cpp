@@ -11,7 +11,7 @@
 #include "config/pages.hpp"
 #include "i18n/localized_text.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 [[noreturn]] void fail_start(const std::string& message) {
@@ -51,4 +51,4 @@ void run() {
 
 void app_main() { run(); }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -4,7 +4,7 @@
 
 #include "desktop/app_builder.hpp"
 
-namespace lv {
+namespace lv::app {
 
 // The configuration thread's stack: 8 MiB.
 inline constexpr std::size_t kConfigThreadStack = 8 * 1024 * 1024;
@@ -23,4 +23,4 @@ desktop::AppBuilder app_builder();
 // The process entry.
 [[noreturn]] void app_main();
 
-}  // namespace lv
+}  // namespace lv::app

@@ -4,13 +4,13 @@
 
 #include "desktop/facilities.hpp"
 #include "menu/tray.hpp"
-#include "native/launch_at_login.hpp"
+#include "native/is_packaged.hpp"
 #include "native/lock_watcher.hpp"
 #include "oauth/deep_link.hpp"
 #include "updater/update_check_loop.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::app {
 
 BackgroundWork program_background_work() {
   return {
@@ -39,4 +39,4 @@ Status setup_app_with(const desktop::AppHandle& app, const BackgroundWork& work)
   return {};
 }
 
-}  // namespace lv
+}  // namespace lv::app

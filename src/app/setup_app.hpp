@@ -7,7 +7,7 @@
 #include "base/result.hpp"
 #include "desktop/app.hpp"
 
-namespace lv {
+namespace lv::app {
 
 // In order: the tray, the main window, the quick window (a failure of any of
 // these is returned and ends start-up); the global shortcut (a failure is one
@@ -24,4 +24,4 @@ struct BackgroundWork {
 BackgroundWork program_background_work();
 Status setup_app_with(const desktop::AppHandle& app, const BackgroundWork& work);
 
-}  // namespace lv
+}  // namespace lv::app

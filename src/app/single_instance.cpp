@@ -3,7 +3,7 @@
 #include "desktop/facilities.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::app {
 
 void single_instance_callback(const desktop::AppHandle& app, std::vector<std::string> args, std::string /*cwd*/) {
   // A sign-in return is handled (and may navigate the main window) before the show.
@@ -11,4 +11,4 @@ void single_instance_callback(const desktop::AppHandle& app, std::vector<std::st
   windows::show_main_window(app);
 }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -7,10 +7,10 @@
 
 #include "base/result.hpp"
 
-namespace lv {
+namespace lv::app {
 
 // Fails, with the system's error text, only when the thread cannot be
 // started; `body` then never runs.
 Status run_joined_thread(std::size_t stack_size, std::function<void()> body);
 
-}  // namespace lv
+}  // namespace lv::app

@@ -6,8 +6,7 @@
 
 namespace lv::commands {
 
-// Packaged: the package's startup task (on the blocking pool). Otherwise the
-// shell's launch-at-login facility. Every failure reads as false.
+// The road is native::launch_at_login_enabled's. Every failure reads as false.
 desktop::Task<bool> autostart_enabled(desktop::AppHandle app);
 
 }  // namespace lv::commands

@@ -7,8 +7,7 @@
 
 namespace lv::commands {
 
-// Packaged: the package's startup task (on the blocking pool). Otherwise the
-// shell's launch-at-login facility. Success, or the error text.
+// The road is native::set_launch_at_login's. Success, or the error text.
 desktop::Task<Status> set_autostart(desktop::AppHandle app, bool enabled);
 
 }  // namespace lv::commands

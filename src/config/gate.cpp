@@ -6,13 +6,13 @@ namespace lv {
 
 namespace {
 
-bool origin_matches(const GrantOrigin& origin, const CallOrigin& call) {
+bool origin_matches(const GrantOrigin& origin, const QueryOrigin& call) {
   if (std::holds_alternative<LocalPages>(origin)) return call.is_local();
   if (call.is_local() || call.url() == nullptr) return false;
   return std::get<RemotePages>(origin).pattern.test(*call.url());
 }
 
-bool labels_match(const CommandGrant& grant, const GateCall& call) {
+bool labels_match(const CommandGrant& grant, const GrantQuery& call) {
   auto any = [](const std::vector<LabelPattern>& patterns, std::string_view label) {
     return std::any_of(patterns.begin(), patterns.end(), [&](const auto& p) { return p.matches(label); });
   };
@@ -25,14 +25,14 @@ Error not_allowed(std::string_view name) {
 
 }  // namespace
 
-CallOrigin CallOrigin::remote(std::string_view url) {
-  CallOrigin origin;
+QueryOrigin QueryOrigin::remote(std::string_view url) {
+  QueryOrigin origin;
   origin.local_ = false;
   if (auto parsed = parse_url(url)) origin.url_ = std::move(*parsed);
   return origin;
 }
 
-Result<Admission> check_command(const PermissionData& permissions, const GateCall& call) {
+Result<Admission> check_command(const PermissionData& permissions, const GrantQuery& call) {
   Admission admission{split_command_name(call.command), {}};
   // Without a manifest of its own, the application's commands would be open
   // to local pages; with one (as here) they need their grant like any other.

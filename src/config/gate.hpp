@@ -19,13 +19,14 @@ namespace lv {
 // it passes the gate without a grant.
 inline constexpr std::string_view CHANNEL_DATA_COMMAND = "plugin:channel|fetch";
 
-// Where a call comes from: a page of the shell's local origin (a built-in
-// page), or a page at a URL.
-class CallOrigin {
+// Where a call comes from, as the grants are matched against it: a page of
+// the shell's local origin (a built-in page), or a page at a parsed URL. The
+// shell hands the gate its own desktop::CallOrigin, with the URL as text.
+class QueryOrigin {
  public:
-  static CallOrigin local() { return CallOrigin(); }
+  static QueryOrigin local() { return QueryOrigin(); }
   // A text that is not a URL matches no remote grant.
-  static CallOrigin remote(std::string_view url);
+  static QueryOrigin remote(std::string_view url);
 
   bool is_local() const { return local_; }
   // The page's URL; none for local pages and for texts that are not URLs.
@@ -36,11 +37,13 @@ class CallOrigin {
   std::optional<Url> url_;
 };
 
-struct GateCall {
+// A page's call as check_command weighs it against the grants: the shell's
+// desktop::GateCall with its origin in the form above.
+struct GrantQuery {
   std::string_view command;  // as invoked
   std::string_view window_label;
   std::string_view webview_label;
-  const CallOrigin& origin;
+  const QueryOrigin& origin;
 };
 
 struct Admission {
@@ -51,6 +54,6 @@ struct Admission {
 };
 
 // Admits the call, or refuses it with "Command <name> not allowed by ACL".
-Result<Admission> check_command(const PermissionData& permissions, const GateCall& call);
+Result<Admission> check_command(const PermissionData& permissions, const GrantQuery& call);
 
 }  // namespace lv

@@ -113,6 +113,8 @@ struct UpdaterRegistration {
 };
 
 // --- Launch at login ----------------------------------------------------------
+// The road of a process outside a Windows app package; native/launch_at_login.hpp
+// chooses between it and the package's startup task.
 struct AutostartConfig {
   std::vector<std::string> args;     // none by default
   std::optional<std::string> name;   // the entry's name; default: the product name

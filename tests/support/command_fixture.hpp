@@ -31,7 +31,7 @@ class CommandFixture : public ::testing::Test {
     builder.facility(desktop::OpenerConfig{});
     builder.facility(desktop::AutostartConfig{});
     builder.manage<oauth::OAuthState>();
-    builder.on_page_command(dispatch_page_command);
+    builder.on_page_command(app::dispatch_page_command);
     auto started = test::start_two_windows(shell, std::move(builder), test::start_page_windows(true));
     ASSERT_TRUE(started.ok()) << started.error().message;
     shell.clear_ops();

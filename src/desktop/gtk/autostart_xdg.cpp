@@ -1,5 +1,6 @@
 // Launch at login: an XDG autostart entry named after the product that
-// starts this executable by its full path, with the configured arguments.
+// starts this executable by its full path, with the configured arguments
+// (the road native/launch_at_login.hpp takes on Linux).
 #include <unistd.h>
 
 #include <cerrno>

@@ -11,6 +11,7 @@
 #include "desktop/gtk/bridge_gtk.hpp"
 #include "desktop/gtk/bridge_scripts.hpp"
 #include "desktop/gtk/gtk_backend.hpp"
+#include "desktop/gtk/pixbuf.hpp"
 #include "desktop/local_origin.hpp"
 
 namespace lv::desktop::gtk {
@@ -51,16 +52,6 @@ bool last_focus_change_was_grab() { return g_last_focus_change_was_grab; }
 namespace {
 
 std::atomic<bool> g_opener_script{false};
-
-GdkPixbuf* pixbuf_of(const Image& image) {
-  if (image.width == 0 || image.height == 0 || image.rgba.size() != std::size_t(image.width) * image.height * 4)
-    return nullptr;
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
-  g_bytes_unref(bytes);
-  return pixbuf;
-}
 
 Monitor monitor_of(GdkMonitor* m) {
   GdkRectangle g{}, wa{};

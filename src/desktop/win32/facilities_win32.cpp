@@ -4,7 +4,6 @@
 
 #include "base/win/text.hpp"
 #include "desktop/win32/facilities_win32.hpp"
-#include "native/win/run_key_autostart.hpp"
 
 namespace lv::desktop::win32 {
 
@@ -14,10 +13,6 @@ std::string roaming_app_data() {
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &path))) out = to_utf8(path);
   CoTaskMemFree(path);
   return out;
-}
-
-std::shared_ptr<Autostart> make_autostart(const AutostartConfig& config, const std::string& product_name) {
-  return std::make_shared<native::win::RunKeyAutostart>(config.name.value_or(product_name));
 }
 
 }  // namespace lv::desktop::win32

@@ -2,14 +2,9 @@
 
 #include <string>
 
-
-
 #include "base/win/text.hpp"
-#include "native/launch_at_login.hpp"
+#include "native/startup_task.hpp"
 #include "native/win/winrt.hpp"
-
-// kernel32 exports it, but mingw-w64's headers do not declare it.
-extern "C" LONG WINAPI GetCurrentPackageFullName(UINT32* length, PWSTR full_name);
 
 namespace lv::native::win {
 namespace {
@@ -74,11 +69,6 @@ lv::Status switch_startup_task(const WinResult<StartupTaskRef>& task, bool enabl
 }  // namespace lv::native::win
 
 namespace lv::native {
-
-bool is_packaged() {
-  UINT32 length = 0;
-  return GetCurrentPackageFullName(&length, nullptr) != APPMODEL_ERROR_NO_PACKAGE;
-}
 
 bool startup_task_enabled() { return win::startup_task_is_on(win::get_startup_task()); }
 

@@ -1,4 +1,6 @@
-// The packaged road of launch at login: the package's startup task.
+// The package's startup task through the Windows Runtime: what
+// native/startup_task.hpp's calls are made of, apart so that tests can hand
+// in a task of their own.
 #pragma once
 
 #include <wrl/client.h>

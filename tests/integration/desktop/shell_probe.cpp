@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
     return {};
   });
 
-  auto app = std::move(builder).build(lv::shell_context(std::move(*context)));
+  auto app = std::move(builder).build(lv::app::shell_context(std::move(*context)));
   if (!app) {
     std::cerr << "error while building Larkvault: " << app.error().message << "\n";
     return 101;

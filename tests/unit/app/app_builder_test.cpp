@@ -3,7 +3,7 @@
 #include "app/run.hpp"
 #include "oauth/oauth_state.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 TEST(AppBuilder, FacilitiesInTheirOrderWithTheProgramsSettings) {
@@ -23,4 +23,4 @@ TEST(AppBuilder, FacilitiesInTheirOrderWithTheProgramsSettings) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::app

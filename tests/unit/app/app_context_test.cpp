@@ -5,7 +5,7 @@
 #include "config/constants.hpp"
 #include "config/pages.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 using desktop::CallOrigin;
@@ -57,4 +57,4 @@ TEST(ShellContext, CarriesTheConfigurationAndDecidesCallsWithItsGrants) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::app

@@ -7,7 +7,7 @@
 #include "oauth/oauth_state.hpp"
 #include "windows/window_operations.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 using windows::kMainWindow;
@@ -157,4 +157,4 @@ TEST_F(SetupApp, ASecondLaunchPassesOneDeepLinkOnAndShowsTheMainWindow) {
 }
 
 }  // namespace
-}  // namespace lv
+}  // namespace lv::app

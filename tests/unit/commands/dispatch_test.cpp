@@ -117,7 +117,7 @@ TEST_F(Dispatch, ShowMainNavigatesOnlyToAPathOfTheOrigin) {
 TEST(DispatchWithoutWindows, WindowCommandsStillAnswerNull) {
   desktop::fake::Shell shell;
   desktop::AppBuilder builder;
-  builder.on_page_command(dispatch_page_command);
+  builder.on_page_command(app::dispatch_page_command);
   // Only a window to call from: neither "main" nor "quick" exists.
   builder.setup([](const desktop::AppHandle& app) -> Status {
     auto caller = desktop::WindowBuilder(app, "caller", desktop::WebviewUrl::app("index.html")).build();

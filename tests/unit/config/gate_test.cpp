@@ -30,7 +30,7 @@ const std::vector<std::string>& granted_commands() {
 std::string origin_host() { return std::string(parse_url(ORIGIN)->host()); }
 
 // Which grant (1, 2 or 3) admitted the call; 0 when it was refused.
-int decide(std::string_view command, std::string_view window, const CallOrigin& origin,
+int decide(std::string_view command, std::string_view window, const QueryOrigin& origin,
            std::string_view webview = "") {
   const auto& data = app_permissions();
   auto admitted = check_command(data, {command, window, webview.empty() ? window : webview, origin});
@@ -44,13 +44,13 @@ int decide(std::string_view command, std::string_view window, const CallOrigin& 
 }
 
 TEST(Gate, AdmitsEveryGrantedCommandFromTheThreeOriginsInBothWindows) {
-  const std::vector<std::pair<CallOrigin, int>> origins = {
-      {CallOrigin::local(), 1},
-      {CallOrigin::remote(std::string(ORIGIN) + "/app/quick"), 2},
-      {CallOrigin::remote(ORIGIN), 2},  // a bare origin, as an Origin header gives it
-      {CallOrigin::remote(std::string(ORIGIN) + "/app?x=1#top"), 2},
-      {CallOrigin::remote("http://localhost:3000/"), 3},
-      {CallOrigin::remote("http://localhost:3000/some/path?q=1#f"), 3},
+  const std::vector<std::pair<QueryOrigin, int>> origins = {
+      {QueryOrigin::local(), 1},
+      {QueryOrigin::remote(std::string(ORIGIN) + "/app/quick"), 2},
+      {QueryOrigin::remote(ORIGIN), 2},  // a bare origin, as an Origin header gives it
+      {QueryOrigin::remote(std::string(ORIGIN) + "/app?x=1#top"), 2},
+      {QueryOrigin::remote("http://localhost:3000/"), 3},
+      {QueryOrigin::remote("http://localhost:3000/some/path?q=1#f"), 3},
   };
   for (const auto& command : granted_commands()) {
     for (const auto& [origin, grant] : origins) {
@@ -64,16 +64,16 @@ TEST(Gate, AdmitsEveryGrantedCommandFromTheThreeOriginsInBothWindows) {
 
 TEST(Gate, RefusesOtherWindowsAndOrigins) {
   const std::string host = origin_host();
-  const std::vector<CallOrigin> origins = {
-      CallOrigin::local(), CallOrigin::remote(ORIGIN), CallOrigin::remote("http://localhost:3000/")};
-  const std::vector<CallOrigin> foreign = {
-      CallOrigin::remote("https://app." + host + "/app"),      // a subdomain
-      CallOrigin::remote("http://" + host + "/app"),           // the host over plain http
-      CallOrigin::remote("https://" + host + ".evil.example/"),
-      CallOrigin::remote("http://localhost:3001/"),            // another port
-      CallOrigin::remote("https://localhost:3000/"),
-      CallOrigin::remote("http://127.0.0.1:3000/"),            // the loopback address, not its name
-      CallOrigin::remote("not a url"),
+  const std::vector<QueryOrigin> origins = {
+      QueryOrigin::local(), QueryOrigin::remote(ORIGIN), QueryOrigin::remote("http://localhost:3000/")};
+  const std::vector<QueryOrigin> foreign = {
+      QueryOrigin::remote("https://app." + host + "/app"),      // a subdomain
+      QueryOrigin::remote("http://" + host + "/app"),           // the host over plain http
+      QueryOrigin::remote("https://" + host + ".evil.example/"),
+      QueryOrigin::remote("http://localhost:3001/"),            // another port
+      QueryOrigin::remote("https://localhost:3000/"),
+      QueryOrigin::remote("http://127.0.0.1:3000/"),            // the loopback address, not its name
+      QueryOrigin::remote("not a url"),
   };
   for (const auto& command : granted_commands()) {
     for (const auto& origin : origins) {
@@ -88,12 +88,12 @@ TEST(Gate, RefusesOtherWindowsAndOrigins) {
 TEST(Gate, RefusesUnlistedCommandsByTheirFullName) {
   for (auto command : {"plugin:window|set_title", "plugin:event|emit|x", "plugin:opener|open_url", "delete_vault",
                        "Copy_secret", "copy_secret ", "plugin:app|version", ""}) {
-    EXPECT_EQ(decide(command, "main", CallOrigin::local()), 0) << command;
+    EXPECT_EQ(decide(command, "main", QueryOrigin::local()), 0) << command;
   }
 }
 
 TEST(Gate, LetsTheChannelDataCommandThroughWithoutAGrant) {
-  for (const auto& origin : {CallOrigin::local(), CallOrigin::remote("https://elsewhere.example/")}) {
+  for (const auto& origin : {QueryOrigin::local(), QueryOrigin::remote("https://elsewhere.example/")}) {
     auto admitted = check_command(app_permissions(), {CHANNEL_DATA_COMMAND, "other", "other", origin});
     ASSERT_TRUE(admitted.ok());
     EXPECT_TRUE(admitted->grants.empty());
@@ -113,11 +113,11 @@ TEST(Gate, DeniedEntriesAndTheOwnManifestFlag) {
   data.has_app_manifest = false;
 
   // Application commands from local pages pass without a grant ...
-  EXPECT_TRUE(check_command(data, {"anything_at_all", "other", "other", CallOrigin::local()}).ok());
+  EXPECT_TRUE(check_command(data, {"anything_at_all", "other", "other", QueryOrigin::local()}).ok());
   // ... but not from remote pages.
-  EXPECT_FALSE(check_command(data, {"show_main", "main", "main", CallOrigin::remote(ORIGIN)}).ok());
+  EXPECT_FALSE(check_command(data, {"show_main", "main", "main", QueryOrigin::remote(ORIGIN)}).ok());
   // A denied entry refuses a granted call.
-  EXPECT_FALSE(check_command(data, {"plugin:event|emit", "main", "main", CallOrigin::local()}).ok());
+  EXPECT_FALSE(check_command(data, {"plugin:event|emit", "main", "main", QueryOrigin::local()}).ok());
 }
 
 TEST(Gate, WebviewPatternsAdmitToo) {
@@ -126,9 +126,9 @@ TEST(Gate, WebviewPatternsAdmitToo) {
   PermissionData data;
   data.grants = std::move(*grants);
   data.has_app_manifest = true;
-  EXPECT_TRUE(check_command(data, {"show_main", "other", "panel-1", CallOrigin::local()}).ok());
-  EXPECT_TRUE(check_command(data, {"show_main", "main", "x", CallOrigin::local()}).ok());
-  EXPECT_FALSE(check_command(data, {"show_main", "other", "panel-10", CallOrigin::local()}).ok());
+  EXPECT_TRUE(check_command(data, {"show_main", "other", "panel-1", QueryOrigin::local()}).ok());
+  EXPECT_TRUE(check_command(data, {"show_main", "main", "x", QueryOrigin::local()}).ok());
+  EXPECT_FALSE(check_command(data, {"show_main", "other", "panel-10", QueryOrigin::local()}).ok());
 }
 
 TEST(Gate, SplitsCommandNames) {

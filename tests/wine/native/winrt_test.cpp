@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "native/hello.hpp"
-#include "native/launch_at_login.hpp"
+#include "native/is_packaged.hpp"
+#include "native/startup_task.hpp"
 #include "native/win/startup_task.hpp"
 #include "native/win/winrt.hpp"
 #include "wine/native/fake_async_operation.hpp"

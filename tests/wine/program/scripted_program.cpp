@@ -35,4 +35,4 @@ Result<Application> AppBuilder::build(ShellContext context) && {
 
 }  // namespace lv::desktop
 
-int main() { lv::app_main(); }
+int main() { lv::app::app_main(); }

@@ -1,10 +1,12 @@
+// POSIX threads on both targets: std::thread cannot set a stack size, and
+// mingw-w64's posix thread model gives Windows builds the same calls.
 #include <pthread.h>
 
 #include <cstring>
 
 #include "app/sized_thread.hpp"
 
-namespace lv {
+namespace lv::app {
 namespace {
 
 void* thread_main(void* arg) {
@@ -26,4 +28,4 @@ Status run_joined_thread(std::size_t stack_size, std::function<void()> body) {
   return {};
 }
 
-}  // namespace lv
+}  // namespace lv::app

@@ -1,3 +1,4 @@
+// The update requests on Linux, over libcurl.
 #include <curl/curl.h>
 
 #include <cstdlib>

@@ -1,10 +1,7 @@
-// No Windows app packages here: launch at login is always the shell's
-// launch-at-login facility, and the startup task is never asked for.
-#include "native/launch_at_login.hpp"
+// No Windows app packages here, so no startup task: the road is never taken.
+#include "native/startup_task.hpp"
 
 namespace lv::native {
-
-bool is_packaged() { return false; }
 
 bool startup_task_enabled() { return false; }
 
