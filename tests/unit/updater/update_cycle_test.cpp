@@ -7,14 +7,14 @@
 #include <deque>
 
 #include "fake_update_host.hpp"
-#include "loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "minisign_tool.hpp"
 
 namespace lv::updater {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CannedAnswer;
+using test::CannedAnswer;
 
 using testing::FakeHost;
 
@@ -42,7 +42,7 @@ class UpdateLoop : public ::testing::Test {
   std::vector<std::string> run(FakeHost& host) { return testing::run_until_stopped(host); }
 
   static inline testing::MinisignKey* key_ = nullptr;
-  testing::LoopbackHttpServer server_;
+  test::LoopbackHttpServer server_;
 };
 
 TEST_F(UpdateLoop, CyclesStartAtOnceAndSixHoursAfterEachCycleEnds) {

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "minisign_tool.hpp"
 #include "updater/installer_start.hpp"
 #include "zip_fixture.hpp"
@@ -18,7 +18,7 @@ namespace lv::updater {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CannedAnswer;
+using test::CannedAnswer;
 
 constexpr const char* kUserAgent = "Larkvault-updater-test/1.0.10";
 
@@ -85,7 +85,7 @@ class UpdaterRoad : public ::testing::Test {
 
   static inline testing::MinisignKey* key_ = nullptr;
   static inline testing::MinisignKey* other_key_ = nullptr;
-  testing::LoopbackHttpServer server_;
+  test::LoopbackHttpServer server_;
   fs::path tmp_;
   std::string old_tmpdir_;
   std::vector<Started> started_;
@@ -159,7 +159,7 @@ TEST_F(UpdaterRoad, CheckAnswers) {
 TEST_F(UpdaterRoad, UnreachableServerGivesTheClientsText) {
   auto cfg = config();
   {
-    testing::LoopbackHttpServer closed;
+    test::LoopbackHttpServer closed;
     cfg["endpoints"] = {closed.url("/desktop/windows/latest.json")};
   }  // nothing listens on that port any more
   const auto checked = Updater::build(cfg, {*parse_semver("1.0.10"), kUserAgent, {}})->check();
