@@ -90,7 +90,7 @@ Status GtkBackend::setup_facility(const FacilityConfig& config) {
   }
   if (std::holds_alternative<OpenerConfig>(config)) {
     states.put<Opener>(make_opener());
-    GtkWindowBackend::enable_opener_script();
+    opener_script_ = true;
     return {};
   }
   if (std::holds_alternative<DialogConfig>(config)) {

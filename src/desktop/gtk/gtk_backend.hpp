@@ -39,6 +39,9 @@ class GtkBackend final : public detail::Backend {
   // The first webview: later ones are created related to it and share its web process.
   WebKitWebView* first_view() const { return first_view_; }
   void set_first_view(WebKitWebView* view) { first_view_ = view; }
+  // Whether this application's windows carry the external opener's page
+  // script: those built once the opener facility is set up do.
+  bool opener_script() const { return opener_script_; }
 
   // Runs `f` on the main thread and gives its result; `gone` when the loop
   // has ended.
@@ -67,6 +70,7 @@ class GtkBackend final : public detail::Backend {
   bool ended_ = false;
   std::atomic<bool> exit_requested_{false};
   WebKitWebView* first_view_ = nullptr;
+  bool opener_script_ = false;  // main thread
   std::unique_ptr<Tray> tray_;
 };
 

@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <cmath>
 
 #include "base/url.hpp"
@@ -50,8 +49,6 @@ bool last_focus_change_was_grab() { return g_last_focus_change_was_grab; }
 }  // namespace
 namespace {
 
-std::atomic<bool> g_opener_script{false};
-
 GdkPixbuf* pixbuf_of(const Image& image) {
   if (image.width == 0 || image.height == 0 || image.rgba.size() != std::size_t(image.width) * image.height * 4)
     return nullptr;
@@ -82,8 +79,6 @@ std::string app_url(const std::string& path) {
 }
 
 }  // namespace
-
-void GtkWindowBackend::enable_opener_script() { g_opener_script = true; }
 
 GtkWindowBackend::GtkWindowBackend(GtkBackend& backend, WindowSettings settings, const Window& window)
     : backend_(backend), settings_(std::move(settings)), core_(window.core()), label_(window.label()) {}
@@ -130,7 +125,7 @@ Status GtkWindowBackend::build_widgets() {
   };
   add(kRelayScript, kBridgeWorld);
   add(kPageBridgeScript, nullptr);
-  if (g_opener_script) add(kOpenerScript, nullptr);
+  if (backend_.opener_script()) add(kOpenerScript, nullptr);
   for (const auto& s : settings_.initialization_scripts) add(s.c_str(), nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::larkvault",

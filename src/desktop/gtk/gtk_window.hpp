@@ -20,8 +20,6 @@ class GtkWindowBackend final : public detail::WindowBackend {
  public:
   static Result<std::shared_ptr<detail::WindowBackend>> create(GtkBackend& backend, const WindowSettings& settings,
                                                                const Window& window);
-  // The external opener's page script goes into every window built after this.
-  static void enable_opener_script();
   ~GtkWindowBackend() override;
 
   Result<bool> is_visible() override;
