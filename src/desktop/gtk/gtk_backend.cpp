@@ -27,45 +27,24 @@ Result<std::unique_ptr<GtkBackend>> GtkBackend::create() {
   // Shortcuts, the tray, window moves and the clipboard here are X11.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open an X11 display");
-  std::unique_ptr<GtkBackend> backend(new GtkBackend());
-  backend->main_thread_ = std::this_thread::get_id();
-  return backend;
+  return std::unique_ptr<GtkBackend>(new GtkBackend());
 }
+
+GtkBackend::GtkBackend()
+    : main_thread_(detail::MainThreadQueue::Wake::once_per_drain, [this] {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer self) -> gboolean {
+              static_cast<GtkBackend*>(self)->main_thread_.drain();
+              return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        return true;
+      }) {}
 
 GtkBackend::~GtkBackend() = default;
 
-Status GtkBackend::post(UniqueFunction<void()> task) {
-  std::lock_guard lock(mutex_);
-  if (ended_) return make_error(kMainThreadGone);
-  queue_.push_back(std::move(task));
-  if (!scheduled_) {
-    scheduled_ = true;
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer self) -> gboolean {
-          static_cast<GtkBackend*>(self)->drain();
-          return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
-  }
-  return {};
-}
-
-void GtkBackend::drain() {
-  for (;;) {
-    UniqueFunction<void()> task;
-    {
-      std::lock_guard lock(mutex_);
-      if (queue_.empty() || ended_) {
-        scheduled_ = false;
-        return;
-      }
-      task = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    task();
-  }
-}
+Status GtkBackend::post(UniqueFunction<void()> task) { return main_thread_.post(std::move(task)); }
 
 Result<std::shared_ptr<detail::WindowBackend>> GtkBackend::create_window(const WindowSettings& settings,
                                                                          const Window& window) {
@@ -120,12 +99,7 @@ int GtkBackend::run_loop() {
       },
       this, nullptr);
   if (!exit_requested_) gtk_main();
-  std::deque<UniqueFunction<void()>> dropped;
-  {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    dropped.swap(queue_);
-  }
+  main_thread_.end();
   return core_->exit_code();
 }
 

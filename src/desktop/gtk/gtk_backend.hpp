@@ -2,15 +2,11 @@
 #pragma once
 
 #include <atomic>
-#include <deque>
-#include <functional>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "desktop/core.hpp"
+#include "desktop/main_thread_queue.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -33,7 +29,8 @@ class GtkBackend final : public detail::Backend {
   void quit_loop() override;
   std::string config_dir() override;
 
-  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
+  detail::MainThreadQueue& main_thread() { return main_thread_; }
+  bool on_main_thread() const { return main_thread_.on_main_thread(); }
   detail::AppCore& core() { return *core_; }
   AppHandle app() { return core_->handle(); }
   // The first webview: later ones are created related to it and share its web process.
@@ -43,31 +40,12 @@ class GtkBackend final : public detail::Backend {
   // script: those built once the opener facility is set up do.
   bool opener_script() const { return opener_script_; }
 
-  // Runs `f` on the main thread and gives its result; `gone` when the loop
-  // has ended.
-  template <class R>
-  R call_on_main(std::function<R()> f, R gone) {
-    if (on_main_thread()) return f();
-    auto promise = std::make_shared<std::promise<R>>();
-    auto future = promise->get_future();
-    if (!post([promise, f = std::move(f)]() mutable { promise->set_value(f()); }).ok()) return gone;
-    // The promise is dropped unset if the loop ends before running it.
-    try {
-      return future.get();
-    } catch (const std::future_error&) {
-      return gone;
-    }
-  }
-
  private:
-  GtkBackend() = default;
-  void drain();
+  GtkBackend();
 
-  std::thread::id main_thread_;
-  std::mutex mutex_;
-  std::deque<UniqueFunction<void()>> queue_;
-  bool scheduled_ = false;
-  bool ended_ = false;
+  // GLib does not re-enter the idle source that drains: what is posted
+  // while a task runs a nested loop waits for that task to return.
+  detail::MainThreadQueue main_thread_;
   std::atomic<bool> exit_requested_{false};
   WebKitWebView* first_view_ = nullptr;
   bool opener_script_ = false;  // main thread
