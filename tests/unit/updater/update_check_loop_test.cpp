@@ -17,7 +17,7 @@ namespace {
 TEST(UpdateCheckLoop, AsksThroughTheDialogFacilityWithTheRegisteredConfiguration) {
   ::unsetenv("LANGUAGE");
   ::setenv("LC_ALL", "en_US.UTF-8", 1);
-  testing::MinisignKey key;
+  test::MinisignKey key;
   test::LoopbackHttpServer server;
   server.answer("/desktop/windows/latest.json",
                 {200, "OK", R"({"version":"1.0.11","url":"https://u/setup.exe","signature":"c2ln"})"});

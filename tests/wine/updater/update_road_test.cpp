@@ -233,10 +233,10 @@ TEST_F(UpdateRoadWin, AnMsiPackageIsHandedToMsiexecPassively) {
 TEST_F(UpdateRoadWin, TheLoopOnAFakeClock) {
   using namespace std::chrono_literals;
   offer(body("setup"), signature("setup"));
-  testing::FakeHost host(config());
+  test::FakeHost host(config());
   host.answers = {false, true};
   host.dialog_takes = 3h;
-  EXPECT_EQ(testing::run_until_stopped(host),
+  EXPECT_EQ(test::run_until_stopped(host),
             (std::vector<std::string>{"check@0.00h", "asked@0.00h", "sleep 6.00h@3.00h", "check@9.00h", "asked@9.00h",
                                       "installer started@12.0h", "sleep 6.00h@12.0h"}));
 }
