@@ -31,11 +31,11 @@ Result<std::unique_ptr<GtkBackend>> GtkBackend::create() {
 }
 
 GtkBackend::GtkBackend()
-    : main_thread_(detail::MainThreadQueue::Wake::once_per_drain, [this] {
+    : PlatformBackend(detail::MainThreadQueue::Wake::once_per_drain, [this] {
         g_idle_add_full(
             G_PRIORITY_DEFAULT,
             [](gpointer self) -> gboolean {
-              static_cast<GtkBackend*>(self)->main_thread_.drain();
+              static_cast<GtkBackend*>(self)->main_thread().drain();
               return G_SOURCE_REMOVE;
             },
             this, nullptr);
@@ -44,21 +44,19 @@ GtkBackend::GtkBackend()
 
 GtkBackend::~GtkBackend() = default;
 
-Status GtkBackend::post(UniqueFunction<void()> task) { return main_thread_.post(std::move(task)); }
-
 Result<std::shared_ptr<detail::WindowBackend>> GtkBackend::create_window(const WindowSettings& settings,
                                                                          const Window& window) {
-  if (!on_main_thread()) return make_error("windows are built on the main thread");
-  return GtkWindowBackend::create(*this, settings, window);
+  return main_thread_only("windows are", [&] { return GtkWindowBackend::create(*this, settings, window); });
 }
 
 Status GtkBackend::create_tray(TraySettings settings) {
-  if (!on_main_thread()) return make_error("the tray is built on the main thread");
-  if (tray_) return make_error("a tray icon exists");
-  auto tray = Tray::create(*this, std::move(settings));
-  if (!tray) return tray.error();
-  tray_ = std::move(*tray);
-  return {};
+  return main_thread_only("the tray is", [&]() -> Status {
+    if (tray_) return make_error("a tray icon exists");
+    auto tray = Tray::create(*this, std::move(settings));
+    if (!tray) return tray.error();
+    tray_ = std::move(*tray);
+    return {};
+  });
 }
 
 Status GtkBackend::setup_facility(const FacilityConfig& config) {

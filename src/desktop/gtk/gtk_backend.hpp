@@ -6,7 +6,7 @@
 #include <string>
 
 #include "desktop/core.hpp"
-#include "desktop/main_thread_queue.hpp"
+#include "desktop/platform_backend.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -14,13 +14,12 @@ namespace lv::desktop::gtk {
 
 class Tray;
 
-class GtkBackend final : public detail::Backend {
+class GtkBackend final : public detail::PlatformBackend {
  public:
   // Starts GTK on X11. Fails when no display can be opened.
   static Result<std::unique_ptr<GtkBackend>> create();
   ~GtkBackend() override;
 
-  Status post(UniqueFunction<void()> task) override;
   Result<std::shared_ptr<detail::WindowBackend>> create_window(const WindowSettings& settings,
                                                                const Window& window) override;
   Status create_tray(TraySettings settings) override;
@@ -29,10 +28,6 @@ class GtkBackend final : public detail::Backend {
   void quit_loop() override;
   std::string config_dir() override;
 
-  detail::MainThreadQueue& main_thread() { return main_thread_; }
-  bool on_main_thread() const { return main_thread_.on_main_thread(); }
-  detail::AppCore& core() { return *core_; }
-  AppHandle app() { return core_->handle(); }
   // The first webview: later ones are created related to it and share its web process.
   WebKitWebView* first_view() const { return first_view_; }
   void set_first_view(WebKitWebView* view) { first_view_ = view; }
@@ -41,11 +36,9 @@ class GtkBackend final : public detail::Backend {
   bool opener_script() const { return opener_script_; }
 
  private:
-  GtkBackend();
-
   // GLib does not re-enter the idle source that drains: what is posted
   // while a task runs a nested loop waits for that task to return.
-  detail::MainThreadQueue main_thread_;
+  GtkBackend();
   std::atomic<bool> exit_requested_{false};
   WebKitWebView* first_view_ = nullptr;
   bool opener_script_ = false;  // main thread

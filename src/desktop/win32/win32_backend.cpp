@@ -19,9 +19,9 @@ Status last_error(const std::string& what) { return make_error(what + ": " + sys
 }  // namespace
 
 Win32Backend::Win32Backend(PageHostFactory page_hosts)
-    : page_hosts_(std::move(page_hosts)), main_thread_(detail::MainThreadQueue::Wake::when_empty, [this] {
-        return PostMessageW(message_window_, kRunQueuedMessage, 0, 0) != FALSE;
-      }) {}
+    : PlatformBackend(detail::MainThreadQueue::Wake::when_empty,
+                      [this] { return PostMessageW(message_window_, kRunQueuedMessage, 0, 0) != FALSE; }),
+      page_hosts_(std::move(page_hosts)) {}
 
 Result<std::unique_ptr<Win32Backend>> Win32Backend::create(PageHostFactory page_hosts) {
   // The manifest asks for this already; a process started without it asks
@@ -62,7 +62,7 @@ LRESULT CALLBACK Win32Backend::window_proc(HWND window, UINT message, WPARAM wpa
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case kRunQueuedMessage:
-      self->main_thread_.drain();
+      self->main_thread().drain();
       return 0;
     case kLoopStartedMessage:
       self->core().loop_started();
@@ -87,21 +87,19 @@ LRESULT CALLBACK Win32Backend::window_proc(HWND window, UINT message, WPARAM wpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Status Win32Backend::post(UniqueFunction<void()> task) { return main_thread_.post(std::move(task)); }
-
 Result<std::shared_ptr<detail::WindowBackend>> Win32Backend::create_window(const WindowSettings& settings,
                                                                            const Window& window) {
-  if (!on_main_thread()) return make_error("windows are built on the main thread");
-  return Win32Window::create(*this, settings, window);
+  return main_thread_only("windows are", [&] { return Win32Window::create(*this, settings, window); });
 }
 
 Status Win32Backend::create_tray(TraySettings settings) {
-  if (!on_main_thread()) return make_error("the tray is built on the main thread");
-  if (tray_) return make_error("a tray icon exists");
-  auto tray = Tray::create(*this, std::move(settings));
-  if (!tray) return tray.error();
-  tray_ = std::move(*tray);
-  return {};
+  return main_thread_only("the tray is", [&]() -> Status {
+    if (tray_) return make_error("a tray icon exists");
+    auto tray = Tray::create(*this, std::move(settings));
+    if (!tray) return tray.error();
+    tray_ = std::move(*tray);
+    return {};
+  });
 }
 
 Status Win32Backend::setup_facility(const FacilityConfig& config) {

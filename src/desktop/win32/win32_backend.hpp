@@ -10,7 +10,7 @@
 #include <string>
 
 #include "desktop/core.hpp"
-#include "desktop/main_thread_queue.hpp"
+#include "desktop/platform_backend.hpp"
 #include "desktop/win32/page_host.hpp"
 
 namespace lv::desktop::win32 {
@@ -23,14 +23,13 @@ inline constexpr UINT kRunQueuedMessage = WM_APP + 1;
 inline constexpr UINT kLoopStartedMessage = WM_APP + 2;
 inline constexpr UINT kTrayMessage = WM_APP + 3;
 
-class Win32Backend final : public detail::Backend {
+class Win32Backend final : public detail::PlatformBackend {
  public:
   // Makes the process per-monitor DPI aware and creates the hidden window
   // that carries posted work, tray and shortcut messages.
   static Result<std::unique_ptr<Win32Backend>> create(PageHostFactory page_hosts);
   ~Win32Backend() override;
 
-  Status post(UniqueFunction<void()> task) override;
   Result<std::shared_ptr<detail::WindowBackend>> create_window(const WindowSettings& settings,
                                                                const Window& window) override;
   Status create_tray(TraySettings settings) override;
@@ -39,23 +38,18 @@ class Win32Backend final : public detail::Backend {
   void quit_loop() override;
   std::string config_dir() override;
 
-  detail::MainThreadQueue& main_thread() { return main_thread_; }
-  bool on_main_thread() const { return main_thread_.on_main_thread(); }
-  detail::AppCore& core() { return *core_; }
-  AppHandle app() { return core_->handle(); }
   HWND message_window() const { return message_window_; }
   const PageHostFactory& page_hosts() const { return page_hosts_; }
 
  private:
+  // One wake-up message per empty queue: a modal loop (a dialog, a window
+  // move) runs what is posted while it lasts.
   explicit Win32Backend(PageHostFactory page_hosts);
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   PageHostFactory page_hosts_;
   HWND message_window_ = nullptr;
   UINT taskbar_created_ = 0;
-  // One wake-up message per empty queue: a modal loop (a dialog, a window
-  // move) runs what is posted while it lasts.
-  detail::MainThreadQueue main_thread_;
   std::atomic<bool> exit_requested_{false};
   std::unique_ptr<Tray> tray_;
   HotKeys* hot_keys_ = nullptr;  // owned by the managed state
