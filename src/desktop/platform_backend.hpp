@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,19 @@ class PlatformBackend : public Backend {
   auto main_thread_only(const char* what, F build) -> decltype(build()) {
     if (!on_main_thread()) return make_error(std::string(what) + " built on the main thread");
     return build();
+  }
+
+  // The application's one tray icon, built by `TrayIcon::create(self, settings)`
+  // into `tray`.
+  template <class TrayIcon, class Self>
+  Status build_tray(std::unique_ptr<TrayIcon>& tray, Self& self, TraySettings settings) {
+    return main_thread_only("the tray is", [&]() -> Status {
+      if (tray) return make_error("a tray icon exists");
+      auto built = TrayIcon::create(self, std::move(settings));
+      if (!built) return built.error();
+      tray = std::move(*built);
+      return {};
+    });
   }
 
   MainThreadQueue main_thread_;

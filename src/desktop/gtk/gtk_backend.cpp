@@ -50,13 +50,7 @@ Result<std::shared_ptr<detail::WindowBackend>> GtkBackend::create_window(const W
 }
 
 Status GtkBackend::create_tray(TraySettings settings) {
-  return main_thread_only("the tray is", [&]() -> Status {
-    if (tray_) return make_error("a tray icon exists");
-    auto tray = Tray::create(*this, std::move(settings));
-    if (!tray) return tray.error();
-    tray_ = std::move(*tray);
-    return {};
-  });
+  return build_tray(tray_, *this, std::move(settings));
 }
 
 Status GtkBackend::setup_facility(const FacilityConfig& config) {

@@ -93,13 +93,7 @@ Result<std::shared_ptr<detail::WindowBackend>> Win32Backend::create_window(const
 }
 
 Status Win32Backend::create_tray(TraySettings settings) {
-  return main_thread_only("the tray is", [&]() -> Status {
-    if (tray_) return make_error("a tray icon exists");
-    auto tray = Tray::create(*this, std::move(settings));
-    if (!tray) return tray.error();
-    tray_ = std::move(*tray);
-    return {};
-  });
+  return build_tray(tray_, *this, std::move(settings));
 }
 
 Status Win32Backend::setup_facility(const FacilityConfig& config) {
