@@ -20,7 +20,7 @@ struct Input {
 const std::vector<Input>& wpt_inputs() {
   static const std::vector<Input> inputs = [] {
     std::vector<Input> out;
-    for (const auto& c : lv::testing::read_testdata_json("wpt/url/urltestdata.json")) {
+    for (const auto& c : lv::test::read_testdata_json("wpt/url/urltestdata.json")) {
       if (c.is_string()) continue;
       Input in{c.at("input").get<std::string>(), std::nullopt};
       if (!c.at("base").is_null()) {

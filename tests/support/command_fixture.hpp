@@ -22,7 +22,7 @@ inline void PrintTo(const Answer& answer, std::ostream* out) {
 inline void PrintTo(const WindowOp& op, std::ostream* out) { *out << op.window << " " << op.op << " " << op.text; }
 }  // namespace lv::desktop::fake
 
-namespace lv::testing {
+namespace lv::test {
 
 class CommandFixture : public ::testing::Test {
  protected:
@@ -65,4 +65,4 @@ inline std::vector<desktop::fake::WindowOp> main_shown(const std::optional<std::
 inline desktop::fake::Answer ok(desktop::Json value = nullptr) { return {true, std::move(value)}; }
 inline desktop::fake::Answer rejected(std::string text) { return {false, desktop::Json(std::move(text))}; }
 
-}  // namespace lv::testing
+}  // namespace lv::test

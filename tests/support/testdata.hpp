@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace lv::testing {
+namespace lv::test {
 
 inline std::string testdata_path(const std::string& relative) { return std::string(LV_TESTDATA_DIR) + "/" + relative; }
 
@@ -24,4 +24,4 @@ inline nlohmann::json read_testdata_json(const std::string& relative) {
   return nlohmann::json::parse(read_testdata_text(relative));
 }
 
-}  // namespace lv::testing
+}  // namespace lv::test

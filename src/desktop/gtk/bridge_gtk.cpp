@@ -96,9 +96,8 @@ std::optional<RelayMessage> read_relay_message(JSCValue* message) {
 void receive_relay_message(GtkBackend& backend, const std::shared_ptr<detail::WindowCore>& window, JSCValue* message,
                            WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-  Responder responder = [pending, backend = &backend](bool ok, Json value) {
-    if (backend->on_main_thread()) return pending->send(ok, value);
-    static_cast<void>(backend->post([pending, ok, value = std::move(value)] { pending->send(ok, value); }));
+  Responder responder = [pending, main_thread = &backend.main_thread()](bool ok, Json value) {
+    static_cast<void>(main_thread->run([pending, ok, value = std::move(value)] { pending->send(ok, value); }));
   };
   if (!window) return responder(false, Json(detail::kWindowClosed));
   auto m = read_relay_message(message);

@@ -79,7 +79,7 @@ class X11Shortcuts final : public GlobalShortcut {
   Status register_shortcut(const std::string& text) override {
     auto acc = parse_accelerator(text);
     if (!acc) return acc.error();
-    return backend_.call_on_main<Status>([&]() -> Status { return grab(text, *acc); },
+    return backend_.main_thread().call<Status>([&]() -> Status { return grab(text, *acc); },
                                          make_error(kMainThreadGone));
   }
 

@@ -27,59 +27,30 @@ Result<std::unique_ptr<GtkBackend>> GtkBackend::create() {
   // Shortcuts, the tray, window moves and the clipboard here are X11.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return make_error("cannot open an X11 display");
-  std::unique_ptr<GtkBackend> backend(new GtkBackend());
-  backend->main_thread_ = std::this_thread::get_id();
-  return backend;
+  return std::unique_ptr<GtkBackend>(new GtkBackend());
 }
+
+GtkBackend::GtkBackend()
+    : PlatformBackend(detail::MainThreadQueue::Wake::once_per_drain, [this] {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer self) -> gboolean {
+              static_cast<GtkBackend*>(self)->main_thread().drain();
+              return G_SOURCE_REMOVE;
+            },
+            this, nullptr);
+        return true;
+      }) {}
 
 GtkBackend::~GtkBackend() = default;
 
-Status GtkBackend::post(UniqueFunction<void()> task) {
-  std::lock_guard lock(mutex_);
-  if (ended_) return make_error(kMainThreadGone);
-  queue_.push_back(std::move(task));
-  if (!scheduled_) {
-    scheduled_ = true;
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer self) -> gboolean {
-          static_cast<GtkBackend*>(self)->drain();
-          return G_SOURCE_REMOVE;
-        },
-        this, nullptr);
-  }
-  return {};
-}
-
-void GtkBackend::drain() {
-  for (;;) {
-    UniqueFunction<void()> task;
-    {
-      std::lock_guard lock(mutex_);
-      if (queue_.empty() || ended_) {
-        scheduled_ = false;
-        return;
-      }
-      task = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    task();
-  }
-}
-
 Result<std::shared_ptr<detail::WindowBackend>> GtkBackend::create_window(const WindowSettings& settings,
                                                                          const Window& window) {
-  if (!on_main_thread()) return make_error("windows are built on the main thread");
-  return GtkWindowBackend::create(*this, settings, window);
+  return main_thread_only("windows are", [&] { return GtkWindowBackend::create(*this, settings, window); });
 }
 
 Status GtkBackend::create_tray(TraySettings settings) {
-  if (!on_main_thread()) return make_error("the tray is built on the main thread");
-  if (tray_) return make_error("a tray icon exists");
-  auto tray = Tray::create(*this, std::move(settings));
-  if (!tray) return tray.error();
-  tray_ = std::move(*tray);
-  return {};
+  return build_tray(tray_, *this, std::move(settings));
 }
 
 Status GtkBackend::setup_facility(const FacilityConfig& config) {
@@ -90,7 +61,7 @@ Status GtkBackend::setup_facility(const FacilityConfig& config) {
   }
   if (std::holds_alternative<OpenerConfig>(config)) {
     states.put<Opener>(make_opener());
-    GtkWindowBackend::enable_opener_script();
+    opener_script_ = true;
     return {};
   }
   if (std::holds_alternative<DialogConfig>(config)) {
@@ -120,12 +91,7 @@ int GtkBackend::run_loop() {
       },
       this, nullptr);
   if (!exit_requested_) gtk_main();
-  std::deque<UniqueFunction<void()>> dropped;
-  {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    dropped.swap(queue_);
-  }
+  main_thread_.end();
   return core_->exit_code();
 }
 

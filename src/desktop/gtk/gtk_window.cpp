@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <cmath>
 
 #include "base/url.hpp"
@@ -51,8 +50,6 @@ bool last_focus_change_was_grab() { return g_last_focus_change_was_grab; }
 }  // namespace
 namespace {
 
-std::atomic<bool> g_opener_script{false};
-
 Monitor monitor_of(GdkMonitor* m) {
   GdkRectangle g{}, wa{};
   gdk_monitor_get_geometry(m, &g);
@@ -74,10 +71,8 @@ std::string app_url(const std::string& path) {
 
 }  // namespace
 
-void GtkWindowBackend::enable_opener_script() { g_opener_script = true; }
-
 GtkWindowBackend::GtkWindowBackend(GtkBackend& backend, WindowSettings settings, const Window& window)
-    : backend_(backend), settings_(std::move(settings)), core_(window.core()), label_(window.label()) {}
+    : PlatformWindow(backend.main_thread(), std::move(settings), window), backend_(backend) {}
 
 GtkWindowBackend::~GtkWindowBackend() {
   if (content_) {
@@ -121,7 +116,7 @@ Status GtkWindowBackend::build_widgets() {
   };
   add(kRelayScript, kBridgeWorld);
   add(kPageBridgeScript, nullptr);
-  if (g_opener_script) add(kOpenerScript, nullptr);
+  if (backend_.opener_script()) add(kOpenerScript, nullptr);
   for (const auto& s : settings_.initialization_scripts) add(s.c_str(), nullptr);
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kBridgeHandler, kBridgeWorld);
   g_signal_connect(content_, "script-message-with-reply-received::larkvault",
@@ -166,7 +161,7 @@ Status GtkWindowBackend::build_widgets() {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     return static_cast<GtkWindowBackend*>(self)->on_close_request();
+                     return static_cast<GtkWindowBackend*>(self)->close_requested();
                    }),
                    this);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
@@ -175,12 +170,12 @@ Status GtkWindowBackend::build_widgets() {
                    this);
   watch_focus_grabs();
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     if (!last_focus_change_was_grab()) static_cast<GtkWindowBackend*>(self)->on_focus(true);
+                     if (!last_focus_change_was_grab()) static_cast<GtkWindowBackend*>(self)->focus_changed(true);
                      return FALSE;
                    }),
                    this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                     if (!last_focus_change_was_grab()) static_cast<GtkWindowBackend*>(self)->on_focus(false);
+                     if (!last_focus_change_was_grab()) static_cast<GtkWindowBackend*>(self)->focus_changed(false);
                      return FALSE;
                    }),
                    this);
@@ -196,7 +191,7 @@ Status GtkWindowBackend::build_widgets() {
                      auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
                      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
                      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                     if (!static_cast<GtkWindowBackend*>(self)->on_navigation(uri ? uri : "")) {
+                     if (!static_cast<GtkWindowBackend*>(self)->navigation_allowed(uri ? uri : "")) {
                        webkit_policy_decision_ignore(decision);
                        return TRUE;
                      }
@@ -227,28 +222,9 @@ Status GtkWindowBackend::build_widgets() {
   return {};
 }
 
-Status GtkWindowBackend::command(std::function<void(GtkWindowBackend&)> f) {
-  if (backend_.on_main_thread()) {
-    if (!window_) return make_error("the window is closed");
-    f(*this);
-    return {};
-  }
-  // Queued in the order issued; the window handle keeps this object alive.
-  auto core = core_.lock();
-  if (!core) return make_error("the window is closed");
-  return backend_.post([core, f = std::move(f)] {
-    auto* self = static_cast<GtkWindowBackend*>(&core->backend());
-    if (self->window_) f(*self);
-  });
-}
-
 Result<bool> GtkWindowBackend::is_visible() {
-  return backend_.call_on_main<Result<bool>>(
-      [this]() -> Result<bool> {
-        if (!window_) return make_error("the window is closed");
-        return static_cast<bool>(gtk_widget_get_visible(window_));
-      },
-      make_error(kMainThreadGone));
+  return query<bool>(
+      [](GtkWindowBackend& w) -> Result<bool> { return static_cast<bool>(gtk_widget_get_visible(w.window_)); });
 }
 
 Status GtkWindowBackend::show() {
@@ -305,7 +281,7 @@ Status GtkWindowBackend::eval(const std::string& script) {
 }
 
 Result<PhysicalPoint> GtkWindowBackend::cursor_position() {
-  return backend_.call_on_main<Result<PhysicalPoint>>(
+  return main_thread_.call<Result<PhysicalPoint>>(
       []() -> Result<PhysicalPoint> {
         GdkDisplay* display = gdk_display_get_default();
         GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
@@ -333,33 +309,27 @@ std::optional<Monitor> GtkWindowBackend::monitor_at(double x, double y) {
 }
 
 Result<std::optional<Monitor>> GtkWindowBackend::monitor_from_point(double x, double y) {
-  return backend_.call_on_main<Result<std::optional<Monitor>>>(
+  return main_thread_.call<Result<std::optional<Monitor>>>(
       [this, x, y]() -> Result<std::optional<Monitor>> { return monitor_at(x, y); }, make_error(kMainThreadGone));
 }
 
 Result<std::optional<Monitor>> GtkWindowBackend::current_monitor() {
-  return backend_.call_on_main<Result<std::optional<Monitor>>>(
-      [this]() -> Result<std::optional<Monitor>> {
-        if (!window_) return make_error("the window is closed");
-        GdkWindow* gdk = gtk_widget_get_window(window_);
-        if (!gdk) return std::optional<Monitor>();
-        GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_display_get_default(), gdk);
-        if (!m) return std::optional<Monitor>();
-        return std::optional<Monitor>(monitor_of(m));
-      },
-      make_error(kMainThreadGone));
+  return query<std::optional<Monitor>>([](GtkWindowBackend& w) -> Result<std::optional<Monitor>> {
+    GdkWindow* gdk = gtk_widget_get_window(w.window_);
+    if (!gdk) return std::optional<Monitor>();
+    GdkMonitor* m = gdk_display_get_monitor_at_window(gdk_display_get_default(), gdk);
+    if (!m) return std::optional<Monitor>();
+    return std::optional<Monitor>(monitor_of(m));
+  });
 }
 
 Result<NativeHandle> GtkWindowBackend::native_handle() {
-  return backend_.call_on_main<Result<NativeHandle>>(
-      [this]() -> Result<NativeHandle> {
-        if (!window_) return make_error("the window is closed");
-        gtk_widget_realize(window_);
-        GdkWindow* gdk = gtk_widget_get_window(window_);
-        if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return make_error("the window has no X11 window");
-        return NativeHandle{NativeHandle::Kind::x11, static_cast<std::uintptr_t>(gdk_x11_window_get_xid(gdk))};
-      },
-      make_error(kMainThreadGone));
+  return query<NativeHandle>([](GtkWindowBackend& w) -> Result<NativeHandle> {
+    gtk_widget_realize(w.window_);
+    GdkWindow* gdk = gtk_widget_get_window(w.window_);
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return make_error("the window has no X11 window");
+    return NativeHandle{NativeHandle::Kind::x11, static_cast<std::uintptr_t>(gdk_x11_window_get_xid(gdk))};
+  });
 }
 
 Status GtkWindowBackend::start_dragging() {
@@ -384,7 +354,7 @@ void GtkWindowBackend::deliver_event(const std::string& event, const std::vector
 }
 
 Result<detail::SavedWindowState> GtkWindowBackend::capture_state() {
-  if (!window_) return make_error("the window is closed");
+  if (!window_) return make_error(detail::kWindowClosed);
   GtkWindow* win = GTK_WINDOW(window_);
   int s = gtk_widget_get_scale_factor(window_);
   int w = 0, h = 0, x = 0, y = 0;
@@ -423,36 +393,10 @@ void GtkWindowBackend::restore_state(const detail::SavedWindowState& st, unsigne
   }
 }
 
-bool GtkWindowBackend::on_close_request() {
-  auto core = core_.lock();
-  if (!core) return false;
-  WindowEvent e;
-  e.kind = WindowEventKind::close_requested;
-  return core->dispatch_event(e);  // true keeps the window
-}
-
 void GtkWindowBackend::on_destroyed() {
   window_ = nullptr;
   view_ = nullptr;
-  if (auto core = core_.lock()) {
-    WindowEvent e;
-    e.kind = WindowEventKind::destroyed;
-    core->dispatch_event(e);
-    if (auto app = core->app()) app->forget_window(label_);
-  }
-}
-
-void GtkWindowBackend::on_focus(bool focused) {
-  if (auto core = core_.lock()) {
-    WindowEvent e;
-    e.kind = WindowEventKind::focused;
-    e.focused = focused;
-    core->dispatch_event(e);
-  }
-}
-
-bool GtkWindowBackend::on_navigation(const std::string& url) {
-  return settings_.on_navigation ? settings_.on_navigation(url) : true;
+  destroyed();
 }
 
 WebKitWebView* GtkWindowBackend::on_create(const std::string& url) {
@@ -476,13 +420,6 @@ WebKitWebView* GtkWindowBackend::on_create(const std::string& url) {
   return popup;
 }
 
-void GtkWindowBackend::fire_page_load(const std::string& url, PageLoadPhase phase) {
-  if (!settings_.on_page_load) return;
-  auto core = core_.lock();
-  if (!core) return;
-  settings_.on_page_load(Window(core), url, phase);
-}
-
 // At the start of a page-initiated load the view still reports the old URI;
 // the new one arrives with notify::uri. The hook waits for it (or the commit).
 void GtkWindowBackend::on_load_started() {
@@ -490,7 +427,7 @@ void GtkWindowBackend::on_load_started() {
   std::string now = uri ? uri : "";
   if (now != committed_uri_) {
     start_pending_ = false;
-    fire_page_load(now, PageLoadPhase::started);
+    page_load(now, PageLoadPhase::started);
   } else {
     start_pending_ = true;
   }
@@ -500,24 +437,23 @@ void GtkWindowBackend::on_uri_changed() {
   if (!start_pending_ || !view_) return;
   start_pending_ = false;
   const char* uri = webkit_web_view_get_uri(view_);
-  fire_page_load(uri ? uri : "", PageLoadPhase::started);
+  page_load(uri ? uri : "", PageLoadPhase::started);
 }
 
 void GtkWindowBackend::on_load_committed() {
   const char* uri = webkit_web_view_get_uri(view_);
   if (start_pending_) {
     start_pending_ = false;
-    fire_page_load(uri ? uri : "", PageLoadPhase::started);
+    page_load(uri ? uri : "", PageLoadPhase::started);
   }
   committed_uri_ = uri ? uri : "";
-  // A new document: the old one's listeners are gone with it.
-  if (auto core = core_.lock()) core->clear_page_listeners();
+  new_document();
 }
 
 void GtkWindowBackend::on_load_finished() {
   if (!view_) return;
   const char* uri = webkit_web_view_get_uri(view_);
-  fire_page_load(uri ? uri : "", PageLoadPhase::finished);
+  page_load(uri ? uri : "", PageLoadPhase::finished);
 }
 
 }  // namespace lv::desktop::gtk

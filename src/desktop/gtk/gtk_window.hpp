@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "desktop/core.hpp"
+#include "desktop/platform_window.hpp"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
@@ -16,12 +17,10 @@ namespace lv::desktop::gtk {
 
 class GtkBackend;
 
-class GtkWindowBackend final : public detail::WindowBackend {
+class GtkWindowBackend final : public detail::PlatformWindow<GtkWindowBackend> {
  public:
   static Result<std::shared_ptr<detail::WindowBackend>> create(GtkBackend& backend, const WindowSettings& settings,
                                                                const Window& window);
-  // The external opener's page script goes into every window built after this.
-  static void enable_opener_script();
   ~GtkWindowBackend() override;
 
   Result<bool> is_visible() override;
@@ -41,11 +40,10 @@ class GtkWindowBackend final : public detail::WindowBackend {
   Result<detail::SavedWindowState> capture_state() override;
   void restore_state(const detail::SavedWindowState& state, unsigned flags) override;
 
+  bool is_open() const { return window_ != nullptr; }
+
   // Signal handlers (main thread).
-  bool on_close_request();
   void on_destroyed();
-  void on_focus(bool focused);
-  bool on_navigation(const std::string& url);
   WebKitWebView* on_create(const std::string& url);
   void on_load_started();
   void on_uri_changed();
@@ -55,15 +53,9 @@ class GtkWindowBackend final : public detail::WindowBackend {
  private:
   GtkWindowBackend(GtkBackend& backend, WindowSettings settings, const Window& window);
   Status build_widgets();
-  // Runs `f` on the main thread with the live widgets; fails once the window is gone.
-  Status command(std::function<void(GtkWindowBackend&)> f);
-  void fire_page_load(const std::string& url, PageLoadPhase phase);
   std::optional<Monitor> monitor_at(double x, double y);
 
   GtkBackend& backend_;
-  WindowSettings settings_;
-  std::weak_ptr<detail::WindowCore> core_;
-  std::string label_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;

@@ -53,7 +53,7 @@ Status HotKeys::register_shortcut(const std::string& text) {
   auto vk = virtual_key_of(acc->key);
   if (!vk) return make_error("the key " + acc->key + " is not on this keyboard");
   const UINT modifiers = hot_key_modifiers(acc->modifiers);
-  return backend_.call_on_main<Status>([&]() -> Status { return add(text, modifiers, *vk); },
+  return backend_.main_thread().call<Status>([&]() -> Status { return add(text, modifiers, *vk); },
                                        make_error(kMainThreadGone));
 }
 

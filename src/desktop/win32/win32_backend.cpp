@@ -18,7 +18,10 @@ Status last_error(const std::string& what) { return make_error(what + ": " + sys
 
 }  // namespace
 
-Win32Backend::Win32Backend(PageHostFactory page_hosts) : page_hosts_(std::move(page_hosts)) {}
+Win32Backend::Win32Backend(PageHostFactory page_hosts)
+    : PlatformBackend(detail::MainThreadQueue::Wake::when_empty,
+                      [this] { return PostMessageW(message_window_, kRunQueuedMessage, 0, 0) != FALSE; }),
+      page_hosts_(std::move(page_hosts)) {}
 
 Result<std::unique_ptr<Win32Backend>> Win32Backend::create(PageHostFactory page_hosts) {
   // The manifest asks for this already; a process started without it asks
@@ -26,7 +29,6 @@ Result<std::unique_ptr<Win32Backend>> Win32Backend::create(PageHostFactory page_
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
   std::unique_ptr<Win32Backend> backend(new Win32Backend(std::move(page_hosts)));
-  backend->main_thread_ = std::this_thread::get_id();
   HINSTANCE module = GetModuleHandleW(nullptr);
   WNDCLASSW window_class{};
   window_class.lpfnWndProc = &Win32Backend::window_proc;
@@ -60,7 +62,7 @@ LRESULT CALLBACK Win32Backend::window_proc(HWND window, UINT message, WPARAM wpa
   if (!self) return DefWindowProcW(window, message, wparam, lparam);
   switch (message) {
     case kRunQueuedMessage:
-      self->drain();
+      self->main_thread().drain();
       return 0;
     case kLoopStartedMessage:
       self->core().loop_started();
@@ -85,45 +87,13 @@ LRESULT CALLBACK Win32Backend::window_proc(HWND window, UINT message, WPARAM wpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Status Win32Backend::post(UniqueFunction<void()> task) {
-  std::lock_guard lock(mutex_);
-  if (ended_) return make_error(kMainThreadGone);
-  const bool was_empty = queue_.empty();
-  queue_.push_back(std::move(task));
-  // One wake-up per batch; drain() takes everything queued meanwhile.
-  if (was_empty && !PostMessageW(message_window_, kRunQueuedMessage, 0, 0)) {
-    queue_.pop_back();
-    return make_error(kMainThreadGone);
-  }
-  return {};
-}
-
-void Win32Backend::drain() {
-  for (;;) {
-    UniqueFunction<void()> task;
-    {
-      std::lock_guard lock(mutex_);
-      if (queue_.empty() || ended_) return;
-      task = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    task();
-  }
-}
-
 Result<std::shared_ptr<detail::WindowBackend>> Win32Backend::create_window(const WindowSettings& settings,
                                                                            const Window& window) {
-  if (!on_main_thread()) return make_error("windows are built on the main thread");
-  return Win32Window::create(*this, settings, window);
+  return main_thread_only("windows are", [&] { return Win32Window::create(*this, settings, window); });
 }
 
 Status Win32Backend::create_tray(TraySettings settings) {
-  if (!on_main_thread()) return make_error("the tray is built on the main thread");
-  if (tray_) return make_error("a tray icon exists");
-  auto tray = Tray::create(*this, std::move(settings));
-  if (!tray) return tray.error();
-  tray_ = std::move(*tray);
-  return {};
+  return build_tray(tray_, *this, std::move(settings));
 }
 
 Status Win32Backend::setup_facility(const FacilityConfig& config) {
@@ -163,12 +133,7 @@ int Win32Backend::run_loop() {
       DispatchMessageW(&message);
     }
   }
-  std::deque<UniqueFunction<void()>> dropped;
-  {
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    dropped.swap(queue_);
-  }
+  main_thread_.end();
   return core_->exit_code();
 }
 

@@ -6,15 +6,11 @@
 #include <windows.h>
 
 #include <atomic>
-#include <deque>
-#include <functional>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "desktop/core.hpp"
+#include "desktop/platform_backend.hpp"
 #include "desktop/win32/page_host.hpp"
 
 namespace lv::desktop::win32 {
@@ -27,14 +23,13 @@ inline constexpr UINT kRunQueuedMessage = WM_APP + 1;
 inline constexpr UINT kLoopStartedMessage = WM_APP + 2;
 inline constexpr UINT kTrayMessage = WM_APP + 3;
 
-class Win32Backend final : public detail::Backend {
+class Win32Backend final : public detail::PlatformBackend {
  public:
   // Makes the process per-monitor DPI aware and creates the hidden window
   // that carries posted work, tray and shortcut messages.
   static Result<std::unique_ptr<Win32Backend>> create(PageHostFactory page_hosts);
   ~Win32Backend() override;
 
-  Status post(UniqueFunction<void()> task) override;
   Result<std::shared_ptr<detail::WindowBackend>> create_window(const WindowSettings& settings,
                                                                const Window& window) override;
   Status create_tray(TraySettings settings) override;
@@ -43,40 +38,18 @@ class Win32Backend final : public detail::Backend {
   void quit_loop() override;
   std::string config_dir() override;
 
-  bool on_main_thread() const { return std::this_thread::get_id() == main_thread_; }
-  detail::AppCore& core() { return *core_; }
-  AppHandle app() { return core_->handle(); }
   HWND message_window() const { return message_window_; }
   const PageHostFactory& page_hosts() const { return page_hosts_; }
 
-  // Runs `f` on the main thread and gives its result; `gone` when the loop
-  // has ended.
-  template <class R>
-  R call_on_main(std::function<R()> f, R gone) {
-    if (on_main_thread()) return f();
-    auto promise = std::make_shared<std::promise<R>>();
-    auto future = promise->get_future();
-    if (!post([promise, f = std::move(f)]() mutable { promise->set_value(f()); }).ok()) return gone;
-    // The promise is dropped unset if the loop ends before running it.
-    try {
-      return future.get();
-    } catch (const std::future_error&) {
-      return gone;
-    }
-  }
-
  private:
+  // One wake-up message per empty queue: a modal loop (a dialog, a window
+  // move) runs what is posted while it lasts.
   explicit Win32Backend(PageHostFactory page_hosts);
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  void drain();
 
   PageHostFactory page_hosts_;
-  std::thread::id main_thread_;
   HWND message_window_ = nullptr;
   UINT taskbar_created_ = 0;
-  std::mutex mutex_;
-  std::deque<UniqueFunction<void()>> queue_;
-  bool ended_ = false;
   std::atomic<bool> exit_requested_{false};
   std::unique_ptr<Tray> tray_;
   HotKeys* hot_keys_ = nullptr;  // owned by the managed state

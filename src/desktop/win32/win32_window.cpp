@@ -79,7 +79,7 @@ LONG rounded(double v) { return static_cast<LONG>(std::lround(v)); }
 }  // namespace
 
 Win32Window::Win32Window(Win32Backend& backend, WindowSettings settings, const Window& window)
-    : backend_(backend), settings_(std::move(settings)), core_(window.core()), label_(window.label()) {}
+    : PlatformWindow(backend.main_thread(), std::move(settings), window), backend_(backend) {}
 
 Win32Window::~Win32Window() {
   page_.reset();
@@ -133,24 +133,17 @@ Status Win32Window::build() {
 
 PageHostHooks Win32Window::page_hooks() {
   PageHostHooks hooks;
-  hooks.navigation = [this](const std::string& url) {
-    return settings_.on_navigation ? settings_.on_navigation(url) : true;
-  };
+  hooks.navigation = [this](const std::string& url) { return navigation_allowed(url); };
   hooks.page_load = [this](const std::string& url, PageLoadPhase phase) {
-    auto core = core_.lock();
-    if (!core) return;
-    // A new document: the old one's listeners are gone with it.
-    if (phase == PageLoadPhase::started) core->clear_page_listeners();
-    if (settings_.on_page_load) settings_.on_page_load(Window(core), url, phase);
+    if (phase == PageLoadPhase::started) new_document();
+    page_load(url, phase);
   };
   hooks.page_call = [this](const std::string& top_url, std::string_view message, Responder responder) {
     auto core = core_.lock();
-    if (!core) return responder(false, "the window is closed");
-    Win32Backend* backend = &backend_;
+    if (!core) return responder(false, detail::kWindowClosed);
     // The page host answers on the main thread, whoever answers the call.
-    Responder on_main = [backend, responder = std::move(responder)](bool ok, Json value) {
-      if (backend->on_main_thread()) return responder(ok, std::move(value));
-      static_cast<void>(backend->post([responder, ok, value = std::move(value)] { responder(ok, value); }));
+    Responder on_main = [main_thread = &main_thread_, responder = std::move(responder)](bool ok, Json value) {
+      static_cast<void>(main_thread->run([responder, ok, value = std::move(value)] { responder(ok, value); }));
     };
     const Window window(core);
     detail::receive_page_call({window, label_, top_url}, message, std::move(on_main));
@@ -171,33 +164,21 @@ LRESULT CALLBACK Win32Window::window_proc(HWND window, UINT message, WPARAM wpar
 
 LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CLOSE: {
-      WindowEvent e;
-      e.kind = WindowEventKind::close_requested;
-      auto core = core_.lock();
-      if (core && core->dispatch_event(e)) return 0;  // kept open
+    case WM_CLOSE:
+      if (close_requested()) return 0;  // kept open
       DestroyWindow(window_);
       return 0;
-    }
     case WM_DESTROY: {
       HWND gone = window_;
       window_ = nullptr;
       SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
       page_.reset();
-      WindowEvent e;
-      e.kind = WindowEventKind::destroyed;
-      dispatch(e);
-      if (auto core = core_.lock())
-        if (auto app = core->app()) app->forget_window(label_);
+      destroyed();
       return 0;
     }
-    case WM_ACTIVATE: {
-      WindowEvent e;
-      e.kind = WindowEventKind::focused;
-      e.focused = LOWORD(wparam) != WA_INACTIVE;
-      dispatch(e);
+    case WM_ACTIVATE:
+      focus_changed(LOWORD(wparam) != WA_INACTIVE);
       break;
-    }
     case WM_SIZE: {
       RECT client{};
       GetClientRect(window_, &client);
@@ -243,10 +224,6 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window_, message, wparam, lparam);
 }
 
-void Win32Window::dispatch(const WindowEvent& event) {
-  if (auto core = core_.lock()) core->dispatch_event(event);
-}
-
 double Win32Window::scale() const {
   const UINT dpi = window_ ? GetDpiForWindow(window_) : 0;
   return static_cast<double>(dpi == 0 ? kDefaultDpi : dpi) / kDefaultDpi;
@@ -260,28 +237,8 @@ SIZE Win32Window::outer_size(LONG inner_width, LONG inner_height) const {
   return {r.right - r.left, r.bottom - r.top};
 }
 
-Status Win32Window::command(std::function<void(Win32Window&)> f) {
-  if (backend_.on_main_thread()) {
-    if (!window_) return make_error("the window is closed");
-    f(*this);
-    return {};
-  }
-  // Queued in the order issued; the window handle keeps this object alive.
-  auto core = core_.lock();
-  if (!core) return make_error("the window is closed");
-  return backend_.post([core, f = std::move(f)] {
-    auto* self = static_cast<Win32Window*>(&core->backend());
-    if (self->window_) f(*self);
-  });
-}
-
 Result<bool> Win32Window::is_visible() {
-  return backend_.call_on_main<Result<bool>>(
-      [this]() -> Result<bool> {
-        if (!window_) return make_error("the window is closed");
-        return IsWindowVisible(window_) != FALSE;
-      },
-      make_error(kMainThreadGone));
+  return query<bool>([](Win32Window& w) -> Result<bool> { return IsWindowVisible(w.window_) != FALSE; });
 }
 
 Status Win32Window::show() {
@@ -334,23 +291,17 @@ Result<std::optional<Monitor>> Win32Window::monitor_from_point(double x, double 
 }
 
 Result<std::optional<Monitor>> Win32Window::current_monitor() {
-  return backend_.call_on_main<Result<std::optional<Monitor>>>(
-      [this]() -> Result<std::optional<Monitor>> {
-        if (!window_) return make_error("the window is closed");
-        HMONITOR m = MonitorFromWindow(window_, MONITOR_DEFAULTTONULL);
-        if (!m) return std::optional<Monitor>();
-        return std::optional<Monitor>(monitor_of(m));
-      },
-      make_error(kMainThreadGone));
+  return query<std::optional<Monitor>>([](Win32Window& w) -> Result<std::optional<Monitor>> {
+    HMONITOR m = MonitorFromWindow(w.window_, MONITOR_DEFAULTTONULL);
+    if (!m) return std::optional<Monitor>();
+    return std::optional<Monitor>(monitor_of(m));
+  });
 }
 
 Result<NativeHandle> Win32Window::native_handle() {
-  return backend_.call_on_main<Result<NativeHandle>>(
-      [this]() -> Result<NativeHandle> {
-        if (!window_) return make_error("the window is closed");
-        return NativeHandle{NativeHandle::Kind::win32, reinterpret_cast<std::uintptr_t>(window_)};
-      },
-      make_error(kMainThreadGone));
+  return query<NativeHandle>([](Win32Window& w) -> Result<NativeHandle> {
+    return NativeHandle{NativeHandle::Kind::win32, reinterpret_cast<std::uintptr_t>(w.window_)};
+  });
 }
 
 Status Win32Window::start_dragging() {
@@ -366,7 +317,7 @@ void Win32Window::deliver_event(const std::string& event, const std::vector<Even
 }
 
 Result<detail::SavedWindowState> Win32Window::capture_state() {
-  if (!window_) return make_error("the window is closed");
+  if (!window_) return make_error(detail::kWindowClosed);
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;
   GetWindowPlacement(window_, &placement);

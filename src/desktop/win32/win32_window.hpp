@@ -10,13 +10,14 @@
 #include <string>
 
 #include "desktop/core.hpp"
+#include "desktop/platform_window.hpp"
 #include "desktop/win32/page_host.hpp"
 
 namespace lv::desktop::win32 {
 
 class Win32Backend;
 
-class Win32Window final : public detail::WindowBackend {
+class Win32Window final : public detail::PlatformWindow<Win32Window> {
  public:
   static Result<std::shared_ptr<detail::WindowBackend>> create(Win32Backend& backend, const WindowSettings& settings,
                                                                const Window& window);
@@ -39,23 +40,19 @@ class Win32Window final : public detail::WindowBackend {
   Result<detail::SavedWindowState> capture_state() override;
   void restore_state(const detail::SavedWindowState& state, unsigned flags) override;
 
+  bool is_open() const { return window_ != nullptr; }
+
  private:
   Win32Window(Win32Backend& backend, WindowSettings settings, const Window& window);
   Status build();
   PageHostHooks page_hooks();
   static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
-  // Runs `f` on the main thread with the live window; fails once it is gone.
-  Status command(std::function<void(Win32Window&)> f);
-  void dispatch(const WindowEvent& event);
   double scale() const;
   // The outer size of an inner size given in physical pixels.
   SIZE outer_size(LONG inner_width, LONG inner_height) const;
 
   Win32Backend& backend_;
-  WindowSettings settings_;
-  std::weak_ptr<detail::WindowCore> core_;
-  std::string label_;
   HWND window_ = nullptr;
   HICON big_icon_ = nullptr;
   HICON small_icon_ = nullptr;

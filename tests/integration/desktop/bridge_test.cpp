@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "page_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "probe_session.hpp"
 
 namespace lv::test {
@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A script for the page: `report(key, value)` sends "key json" to the server.
-std::string with_report(const PageServer& server, const std::string& body) {
+std::string with_report(const LoopbackHttpServer& server, const std::string& body) {
   return "{ const report = (k, v) => fetch('" + server.origin() +
          "/report?' + encodeURIComponent(k + ' ' + JSON.stringify(v)), { mode: 'no-cors' });"
          " const b = window.__LARKVAULT_BRIDGE__; " +
@@ -25,7 +25,7 @@ std::string with_report(const PageServer& server, const std::string& body) {
 struct Session {
   Xvfb x;
   Sandbox sandbox;
-  PageServer server;
+  LoopbackHttpServer server;
 };
 
 TEST(Bridge, CallsFromAGrantedPageRoundTripAndRefusalsReject) {

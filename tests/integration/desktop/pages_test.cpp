@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "page_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "probe_session.hpp"
 
 namespace lv::test {
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 TEST(PageHooks, NavigationsAreAskedAndLoadStartsCarryTheNewUrl) {
   Xvfb x;
   Sandbox sandbox;
-  PageServer server;
+  LoopbackHttpServer server;
   server.page("/page.html", "<!doctype html><p>page</p>");
   server.page("/blocked.html", "<!doctype html><p>blocked</p>");
   Probe p(x.display(), sandbox, {"--window", "main=local:index.html"});

@@ -13,6 +13,7 @@
 #include "desktop/fake/fake_shell.hpp"
 #include "native/clipboard.hpp"
 #include "integration/native/x_clipboard.hpp"
+#include "support/task_runner.hpp"
 
 namespace {
 
@@ -31,18 +32,8 @@ class CopySecret : public testing::Test {
   }
 
   lv::Result<Json> copy(std::string text, std::uint64_t seconds) {
-    std::optional<lv::Result<Json>> answer;
-    std::atomic<bool> done{false};
-    app_->spawn([](lv::desktop::AppHandle app, std::string t, std::uint64_t s, std::optional<lv::Result<Json>>& out,
-                   std::atomic<bool>& finished) -> lv::desktop::Task<void> {
-      out.emplace(co_await lv::commands::copy_secret(app, std::move(t), s));
-      finished = true;
-      (void)app.run_on_main_thread([] {});  // wakes the pumping thread
-    }(*app_, std::move(text), seconds, answer, done));
-    // Short rounds: once the loop has ended nothing wakes the pumping thread.
-    for (int round = 0; round < 200 && !done; ++round) shell_.pump_until([&] { return done.load(); }, 50ms);
-    EXPECT_TRUE(done.load());
-    return answer.value_or(lv::make_error("no answer"));
+    return run_to_end(shell_, *app_, lv::commands::copy_secret(*app_, std::move(text), seconds))
+        .value_or(lv::make_error("no answer"));
   }
 
   lv::desktop::fake::Shell shell_;

@@ -13,7 +13,7 @@ TEST(Crypto, Sha256OfKnownInputs) {
 }
 
 TEST(Crypto, PkceExampleOfRfc7636) {
-  const auto data = testing::read_testdata_json("pkce-rfc7636.json");
+  const auto data = test::read_testdata_json("pkce-rfc7636.json");
   const auto verifier = data["code_verifier"].get<std::string>();
   EXPECT_EQ(base64url_encode(data["verifier_octets"].get<Bytes>()), verifier);
   EXPECT_EQ(base64url_encode(sha256(as_bytes(verifier))), data["code_challenge"].get<std::string>());

@@ -8,7 +8,7 @@ namespace lv {
 namespace {
 
 const nlohmann::json& vectors() {
-  static const auto data = testing::read_testdata_json("semver/semver-vectors.json");
+  static const auto data = test::read_testdata_json("semver/semver-vectors.json");
   return data;
 }
 

@@ -61,7 +61,7 @@ std::string prefixed(char prefix, std::optional<std::string_view> part) {
 }
 
 TEST(UrlConformance, ParsesEveryCaseOfTheUrlTestSuite) {
-  const auto cases = testing::read_testdata_json("wpt/url/urltestdata.json");
+  const auto cases = test::read_testdata_json("wpt/url/urltestdata.json");
   for (const auto& c : cases) {
     if (c.is_string()) continue;
     const std::string input = c.at("input");
@@ -104,7 +104,7 @@ TEST(UrlConformance, ParsesEveryCaseOfTheUrlTestSuite) {
 }
 
 TEST(UrlConformance, ConvertsEveryDomainOfTheToAsciiSuite) {
-  const auto cases = testing::read_testdata_json("wpt/url/toascii.json");
+  const auto cases = test::read_testdata_json("wpt/url/toascii.json");
   for (const auto& c : cases) {
     if (c.is_string()) continue;
     const std::string input = c.at("input");

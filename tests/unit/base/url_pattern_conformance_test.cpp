@@ -56,7 +56,7 @@ bool widened_by_grant_rules(const nlohmann::json& expected) {
 
 TEST(UrlPatternConformance, PatternsOfTheSubsetMatchAsTheStandardSays) {
   const auto cases = nlohmann::json::parse(
-      replace_lone_surrogates(testing::read_testdata_text("wpt/urlpattern/urlpatterntestdata.json")));
+      replace_lone_surrogates(test::read_testdata_text("wpt/urlpattern/urlpatterntestdata.json")));
   for (const auto& c : cases) {
     const auto& args = c.at("pattern");
     if (args.size() != 1 || !args[0].is_string()) continue;  // dictionaries, base URLs and options

@@ -2,9 +2,10 @@
 
 #include "support/command_fixture.hpp"
 
-namespace lv::testing {
+namespace lv {
 namespace {
 
+using namespace test;
 using desktop::Json;
 
 class Dispatch : public CommandFixture {};
@@ -195,4 +196,4 @@ TEST_F(Dispatch, TaskCommandsAnswerInTheirEncodings) {
 }
 
 }  // namespace
-}  // namespace lv::testing
+}  // namespace lv

@@ -11,7 +11,7 @@ namespace lv::desktop {
 namespace {
 
 using fake::Answer;
-using testing::FakeApp;
+using test::FakeApp;
 
 Json err(const std::string& text) { return Json(text); }
 

@@ -8,7 +8,7 @@
 namespace lv::desktop {
 namespace {
 
-using testing::FakeApp;
+using test::FakeApp;
 
 EventId page_listen(fake::Shell& shell, const std::string& window, const std::string& event) {
   auto a = shell.invoke(window, "plugin:event|listen", Json{{"event", event}});

@@ -7,7 +7,7 @@
 namespace lv::desktop {
 namespace {
 
-using testing::FakeApp;
+using test::FakeApp;
 
 Json deep_link_config() { return Json{{"deep-link", {{"desktop", {{"schemes", {"larkvault"}}}}}}}; }
 

@@ -9,19 +9,21 @@
 #include "desktop/fake/fake_shell.hpp"
 #include "desktop/window_builder.hpp"
 
-namespace lv::desktop::testing {
+namespace lv::test {
 
 struct FakeApp {
-  std::unique_ptr<fake::Shell> shell = std::make_unique<fake::Shell>();
-  std::optional<AppHandle> app;
+  std::unique_ptr<desktop::fake::Shell> shell = std::make_unique<desktop::fake::Shell>();
+  std::optional<desktop::AppHandle> app;
 
   // `configure` adjusts the builder and context before the build.
-  explicit FakeApp(const std::function<void(AppBuilder&, ShellContext&)>& configure = {}) {
-    AppBuilder b;
+  explicit FakeApp(const std::function<void(desktop::AppBuilder&, desktop::ShellContext&)>& configure = {}) {
+    desktop::AppBuilder b;
     auto ctx = shell->context();
-    b.setup([](const AppHandle& a) -> Status {
+    b.setup([](const desktop::AppHandle& a) -> Status {
       for (const char* label : {"main", "quick"}) {
-        auto w = WindowBuilder(a, label, WebviewUrl::app("index.html")).visible(label[0] == 'm').build();
+        auto w = desktop::WindowBuilder(a, label, desktop::WebviewUrl::app("index.html"))
+                     .visible(label[0] == 'm')
+                     .build();
         if (!w) return w.error();
       }
       return {};
@@ -34,4 +36,4 @@ struct FakeApp {
   }
 };
 
-}  // namespace lv::desktop::testing
+}  // namespace lv::test

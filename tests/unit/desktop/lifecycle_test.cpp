@@ -7,7 +7,7 @@
 namespace lv::desktop {
 namespace {
 
-using testing::FakeApp;
+using test::FakeApp;
 
 TEST(Lifecycle, SetupHookRunsOnceAtTheFirstEvent) {
   int runs = 0;

@@ -10,7 +10,7 @@
 namespace lv::desktop {
 namespace {
 
-using testing::run_task;
+using test::run_task;
 
 Task<Result<std::string>> receive(oneshot::Receiver<std::string> rx) { co_return co_await rx.recv(); }
 

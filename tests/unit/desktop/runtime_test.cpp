@@ -14,7 +14,7 @@
 namespace lv::desktop {
 namespace {
 
-using testing::run_task;
+using test::run_task;
 
 TEST(Runtime, BlockingJobGivesItsValueOrTheJoinFailure) {
   Runtime rt(2);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "desktop/facilities.hpp"
 #include "desktop/fake/fake_shell.hpp"
 #include "desktop/window_builder.hpp"
+#include "support/task_runner.hpp"
 #include "support/two_windows.hpp"
 
 namespace lv::test {
@@ -35,16 +35,7 @@ struct FakeApp {
 
   template <class T>
   T run(desktop::Task<T> task) {
-    std::optional<T> out;
-    std::atomic<bool> done{false};
-    app->spawn([](desktop::AppHandle a, desktop::Task<T> t, std::optional<T>& o,
-                  std::atomic<bool>& d) -> desktop::Task<void> {
-      o.emplace(co_await std::move(t));
-      d.store(true);
-      (void)a.run_on_main_thread([] {});  // wakes the pumping test thread
-    }(*app, std::move(task), out, done));
-    EXPECT_TRUE(shell->pump_until([&] { return done.load(); }));
-    return std::move(*out);
+    return std::move(*run_to_end(*shell, *app, std::move(task)));
   }
 };
 

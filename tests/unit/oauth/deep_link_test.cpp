@@ -7,9 +7,10 @@
 #include "config/constants.hpp"
 #include "support/command_fixture.hpp"
 
-namespace lv::testing {
+namespace lv::oauth {
 namespace {
 
+using namespace test;
 using desktop::Json;
 using desktop::fake::WindowOp;
 
@@ -154,4 +155,4 @@ TEST_F(DeepLink, WithoutAMainWindowTheAbandonedSignInIsStillCleared) {
 }
 
 }  // namespace
-}  // namespace lv::testing
+}  // namespace lv::oauth

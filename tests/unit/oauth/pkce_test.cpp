@@ -16,7 +16,7 @@ bool is_base64url(const std::string& text) {
 }
 
 TEST(Pkce, ChallengeOfTheRfcExample) {
-  const auto data = testing::read_testdata_json("pkce-rfc7636.json");
+  const auto data = test::read_testdata_json("pkce-rfc7636.json");
   EXPECT_EQ(pkce_challenge(data["code_verifier"].get<std::string>()), data["code_challenge"].get<std::string>());
 }
 

@@ -5,9 +5,10 @@
 #include "oauth/pkce.hpp"
 #include "support/command_fixture.hpp"
 
-namespace lv::testing {
+namespace lv::oauth {
 namespace {
 
+using namespace test;
 using desktop::Json;
 
 class SignIn : public CommandFixture {
@@ -67,4 +68,4 @@ TEST_F(SignIn, AFailedLaunchAnswersItsTextAndKeepsTheNewVerifier) {
 }
 
 }  // namespace
-}  // namespace lv::testing
+}  // namespace lv::oauth

@@ -15,7 +15,7 @@
 
 #include "updater/update_cycle.hpp"
 
-namespace lv::testing {
+namespace lv::test {
 
 using namespace std::chrono_literals;
 
@@ -93,4 +93,4 @@ inline std::vector<std::string> run_until_stopped(FakeHost& host) {
   return host.log;
 }
 
-}  // namespace lv::testing
+}  // namespace lv::test

@@ -11,16 +11,16 @@ namespace {
 class MinisignWithTool : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    key_ = new testing::MinisignKey;
-    other_ = new testing::MinisignKey;
+    key_ = new test::MinisignKey;
+    other_ = new test::MinisignKey;
   }
   static void TearDownTestSuite() {
     delete key_;
     delete other_;
   }
-  static MinisignPublicKey public_key(const testing::MinisignKey& k) { return *parse_minisign_public_key(k.public_key_file()); }
-  static inline testing::MinisignKey* key_ = nullptr;
-  static inline testing::MinisignKey* other_ = nullptr;
+  static MinisignPublicKey public_key(const test::MinisignKey& k) { return *parse_minisign_public_key(k.public_key_file()); }
+  static inline test::MinisignKey* key_ = nullptr;
+  static inline test::MinisignKey* other_ = nullptr;
 };
 
 TEST_F(MinisignWithTool, BothAlgorithmsVerifyAndGiveTheTrustedComment) {

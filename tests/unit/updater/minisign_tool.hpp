@@ -12,7 +12,7 @@
 
 #include "base/base64.hpp"
 
-namespace lv::testing {
+namespace lv::test {
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,4 +74,4 @@ class MinisignKey {
   std::filesystem::path dir_;
 };
 
-}  // namespace lv::testing
+}  // namespace lv::test

@@ -9,7 +9,7 @@ namespace lv::updater {
 namespace {
 
 TEST(Minisign, SharedVectors) {
-  const auto data = testing::read_testdata_json("minisign/vectors.json");
+  const auto data = test::read_testdata_json("minisign/vectors.json");
   ASSERT_FALSE(data["cases"].empty());
   for (const auto& c : data["cases"]) {
     SCOPED_TRACE(c["name"].get<std::string>());
@@ -24,12 +24,12 @@ TEST(Minisign, SharedPublicKeyFilesMatchTheirSignatures) {
   const std::pair<std::string, std::string> sets[] = {{"keys", "minisign"}, {"integration", "integration"}};
   for (const auto& [key_dir, signed_dir] : sets) {
     SCOPED_TRACE(key_dir);
-    const auto pub = testing::read_testdata_text("minisign/sfetch/" + key_dir + "/test-minisign.pub");
+    const auto pub = test::read_testdata_text("minisign/sfetch/" + key_dir + "/test-minisign.pub");
     const auto dir = "minisign/sfetch/" + signed_dir + "/";
     auto key = parse_minisign_public_key(pub);
     ASSERT_TRUE(key.ok()) << key.error().message;
-    EXPECT_TRUE(verify_texts(*key, testing::read_testdata_text(dir + "SHA256SUMS.minisig"),
-                             testing::read_testdata_text(dir + "SHA256SUMS"))
+    EXPECT_TRUE(verify_texts(*key, test::read_testdata_text(dir + "SHA256SUMS.minisig"),
+                             test::read_testdata_text(dir + "SHA256SUMS"))
                     .ok());
   }
 }

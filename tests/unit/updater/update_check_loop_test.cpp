@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "desktop/fake/fake_shell.hpp"
-#include "loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "minisign_tool.hpp"
 
 namespace lv::updater {
@@ -17,8 +17,8 @@ namespace {
 TEST(UpdateCheckLoop, AsksThroughTheDialogFacilityWithTheRegisteredConfiguration) {
   ::unsetenv("LANGUAGE");
   ::setenv("LC_ALL", "en_US.UTF-8", 1);
-  testing::MinisignKey key;
-  testing::LoopbackHttpServer server;
+  test::MinisignKey key;
+  test::LoopbackHttpServer server;
   server.answer("/desktop/windows/latest.json",
                 {200, "OK", R"({"version":"1.0.11","url":"https://u/setup.exe","signature":"c2ln"})"});
 

@@ -7,20 +7,20 @@
 #include <deque>
 
 #include "fake_update_host.hpp"
-#include "loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "minisign_tool.hpp"
 
 namespace lv::updater {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::CannedAnswer;
+using test::CannedAnswer;
 
-using testing::FakeHost;
+using test::FakeHost;
 
 class UpdateLoop : public ::testing::Test {
  public:
-  static void SetUpTestSuite() { key_ = new testing::MinisignKey; }
+  static void SetUpTestSuite() { key_ = new test::MinisignKey; }
   static void TearDownTestSuite() { delete key_; }
   void SetUp() override {
     ::unsetenv("LANGUAGE");
@@ -39,10 +39,10 @@ class UpdateLoop : public ::testing::Test {
     server_.answer("/setup.exe", {std::stoi(download_status), download_status == "200" ? "OK" : "Error", body});
   }
 
-  std::vector<std::string> run(FakeHost& host) { return testing::run_until_stopped(host); }
+  std::vector<std::string> run(FakeHost& host) { return test::run_until_stopped(host); }
 
-  static inline testing::MinisignKey* key_ = nullptr;
-  testing::LoopbackHttpServer server_;
+  static inline test::MinisignKey* key_ = nullptr;
+  test::LoopbackHttpServer server_;
 };
 
 TEST_F(UpdateLoop, CyclesStartAtOnceAndSixHoursAfterEachCycleEnds) {

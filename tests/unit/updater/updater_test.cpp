@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "minisign_tool.hpp"
 #include "updater/installer_start.hpp"
 #include "zip_fixture.hpp"
@@ -18,7 +18,7 @@ namespace lv::updater {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CannedAnswer;
+using test::CannedAnswer;
 
 constexpr const char* kUserAgent = "Larkvault-updater-test/1.0.10";
 
@@ -31,8 +31,8 @@ struct Started {
 class UpdaterRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    key_ = new testing::MinisignKey;
-    other_key_ = new testing::MinisignKey;
+    key_ = new test::MinisignKey;
+    other_key_ = new test::MinisignKey;
   }
   static void TearDownTestSuite() {
     delete key_;
@@ -65,7 +65,7 @@ class UpdaterRoad : public ::testing::Test {
   Updater make_updater(InstallerHandOver hand_over = {}) {
     if (!hand_over) {
       hand_over = [this](const fs::path& path, InstallerKind kind) -> Status {
-        started_.push_back({path, kind, testing::read_file(path)});
+        started_.push_back({path, kind, test::read_file(path)});
         return {};
       };
     }
@@ -83,9 +83,9 @@ class UpdaterRoad : public ::testing::Test {
 
   bool temp_folder_is_empty() const { return fs::is_empty(tmp_); }
 
-  static inline testing::MinisignKey* key_ = nullptr;
-  static inline testing::MinisignKey* other_key_ = nullptr;
-  testing::LoopbackHttpServer server_;
+  static inline test::MinisignKey* key_ = nullptr;
+  static inline test::MinisignKey* other_key_ = nullptr;
+  test::LoopbackHttpServer server_;
   fs::path tmp_;
   std::string old_tmpdir_;
   std::vector<Started> started_;
@@ -159,7 +159,7 @@ TEST_F(UpdaterRoad, CheckAnswers) {
 TEST_F(UpdaterRoad, UnreachableServerGivesTheClientsText) {
   auto cfg = config();
   {
-    testing::LoopbackHttpServer closed;
+    test::LoopbackHttpServer closed;
     cfg["endpoints"] = {closed.url("/desktop/windows/latest.json")};
   }  // nothing listens on that port any more
   const auto checked = Updater::build(cfg, {*parse_semver("1.0.10"), kUserAgent, {}})->check();
@@ -212,7 +212,7 @@ TEST_F(UpdaterRoad, NothingIsWrittenOrStartedUnlessEveryCheckPasses) {
        "response may have been tampered with to force installing a different release."},
       {"one byte", "M", key_->sign_base64("M", "timestamp:1"), "invalid updater binary format"},
       {"unknown bytes", "#!/bin/sh\n", key_->sign_base64("#!/bin/sh\n", "timestamp:1"), "invalid updater binary format"},
-      {"zip without installer", testing::make_zip({{"readme.txt", "x"}}), "", "binary for the current target not found in the archive"},
+      {"zip without installer", test::make_zip({{"readme.txt", "x"}}), "", "binary for the current target not found in the archive"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,7 +232,7 @@ TEST_F(UpdaterRoad, NothingIsWrittenOrStartedUnlessEveryCheckPasses) {
 TEST_F(UpdaterRoad, VerifiedInstallersAreHandedOver) {
   const std::string exe = "MZ\x90\x00 installer";
   const std::string msi = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "package";
-  const std::string zip = testing::make_zip({{"notes.txt", "n"}, {"Larkvault_1.0.11_x64-setup.exe", exe}});
+  const std::string zip = test::make_zip({{"notes.txt", "n"}, {"Larkvault_1.0.11_x64-setup.exe", exe}});
   struct Case {
     const char* name;
     std::string body;
@@ -291,7 +291,7 @@ TEST_F(UpdaterRoad, HandOverStartsTheInstallerAndEndsTheProcess) {
   const auto marker = tmp_ / "installer-ran";
   const std::string script = "#!/bin/sh\nprintf '%s ' \"$@\" > '" + marker.string() + ".tmp'\nmv '" + marker.string() +
                              ".tmp' '" + marker.string() + "'\n";
-  const std::string zip = testing::make_zip({{"setup.exe", script}});
+  const std::string zip = test::make_zip({{"setup.exe", script}});
   const auto offer = offer_for(zip, key_->sign_base64(zip, "timestamp:1"));
   const auto updater = make_updater(
       [](const fs::path& path, InstallerKind kind) -> Status { return hand_over_to_installer(path, kind); });
@@ -308,14 +308,14 @@ TEST_F(UpdaterRoad, HandOverStartsTheInstallerAndEndsTheProcess) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (int i = 0; i < 500 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(testing::read_file(marker), "/P /UPDATE ");
+  EXPECT_EQ(test::read_file(marker), "/P /UPDATE ");
 }
 
 TEST(InstallerStart, AFileThatCannotRunGivesTheSystemsMessage) {
   char pattern[] = "/tmp/lv-start-XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
-  testing::write_file(dir / "setup.exe", "not a program");
+  test::write_file(dir / "setup.exe", "not a program");
   const struct {
     fs::path path;
     std::string error;

@@ -29,7 +29,7 @@ class ZipExtract : public ::testing::Test {
 TEST_F(ZipExtract, FindsTheFirstInstallerInArchiveOrder) {
   const std::string big(200000, 'x');
   struct Case {
-    std::vector<testing::ZipEntry> entries;
+    std::vector<test::ZipEntry> entries;
     std::string installer;  // relative path; empty: none
     InstallerKind kind = InstallerKind::executable;
   } cases[] = {
@@ -44,7 +44,7 @@ TEST_F(ZipExtract, FindsTheFirstInstallerInArchiveOrder) {
     SCOPED_TRACE(c.installer);
     fs::remove_all(target_);
     fs::create_directory(target_);
-    const auto extracted = extract(testing::make_zip(c.entries));
+    const auto extracted = extract(test::make_zip(c.entries));
     if (c.installer.empty()) {
       ASSERT_FALSE(extracted.ok());
       EXPECT_EQ(extracted.error().message, "binary for the current target not found in the archive");
@@ -55,7 +55,7 @@ TEST_F(ZipExtract, FindsTheFirstInstallerInArchiveOrder) {
     EXPECT_EQ(extracted->kind, c.kind);
     for (const auto& e : c.entries) {
       if (!e.name.ends_with('/')) {
-        EXPECT_EQ(testing::read_file(target_ / e.name), e.content) << e.name;
+        EXPECT_EQ(test::read_file(target_ / e.name), e.content) << e.name;
       }
     }
   }
@@ -66,7 +66,7 @@ TEST_F(ZipExtract, RefusesNamesThatLeaveTheDirectoryAndWritesNothingThere) {
                                  "..\\escape.exe", "./"}) {
     SCOPED_TRACE(name);
     // Every name is checked before the first entry is written.
-    const auto extracted = extract(testing::make_zip({{"readme.txt", "hi"}, {name, "MZ"}}));
+    const auto extracted = extract(test::make_zip({{"readme.txt", "hi"}, {name, "MZ"}}));
     ASSERT_FALSE(extracted.ok());
     EXPECT_TRUE(extracted.error().message.starts_with("invalid zip archive: ")) << extracted.error().message;
     EXPECT_FALSE(fs::exists(root_ / "escape.exe"));
@@ -75,10 +75,10 @@ TEST_F(ZipExtract, RefusesNamesThatLeaveTheDirectoryAndWritesNothingThere) {
 }
 
 TEST_F(ZipExtract, RefusesDamagedArchives) {
-  const auto good = testing::make_zip({{"setup.exe", std::string(5000, 'm'), true}});
+  const auto good = test::make_zip({{"setup.exe", std::string(5000, 'm'), true}});
   std::string bad_crc = good;
   bad_crc[bad_crc.find("setup.exe", bad_crc.find("PK\x01\x02")) - 46 + 16] ^= 1;  // central CRC
-  std::string bad_data = testing::make_zip({{"setup.exe", std::string(5000, 'm'), false}});
+  std::string bad_data = test::make_zip({{"setup.exe", std::string(5000, 'm'), false}});
   bad_data[30 + 9 + 100] ^= 1;  // a stored byte
   const std::string cases[] = {
       good.substr(0, good.size() - 10),       // end record cut

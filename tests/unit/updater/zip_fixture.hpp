@@ -9,7 +9,7 @@
 
 #include "minisign_tool.hpp"
 
-namespace lv::testing {
+namespace lv::test {
 
 struct ZipEntry {
   std::string name;
@@ -48,4 +48,4 @@ inline std::string make_zip(const std::vector<ZipEntry>& entries) {
   return zip;
 }
 
-}  // namespace lv::testing
+}  // namespace lv::test

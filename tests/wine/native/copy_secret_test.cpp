@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "commands/copy_secret.hpp"
 #include "desktop/app_builder.hpp"
 #include "desktop/fake/fake_shell.hpp"
+#include "support/task_runner.hpp"
 
 namespace {
 
@@ -42,17 +42,8 @@ class CopySecretCommand : public testing::Test {
   }
 
   lv::Result<Json> copy(std::string text, std::uint64_t seconds) {
-    std::optional<lv::Result<Json>> answer;
-    std::atomic<bool> done{false};
-    app_->spawn([](lv::desktop::AppHandle app, std::string t, std::uint64_t s, std::optional<lv::Result<Json>>& out,
-                   std::atomic<bool>& finished) -> lv::desktop::Task<void> {
-      out.emplace(co_await lv::commands::copy_secret(app, std::move(t), s));
-      finished = true;
-      (void)app.run_on_main_thread([] {});  // wakes the pumping thread
-    }(*app_, std::move(text), seconds, answer, done));
-    for (int round = 0; round < 200 && !done; ++round) shell_.pump_until([&] { return done.load(); }, 50ms);
-    EXPECT_TRUE(done.load());
-    return answer.value_or(lv::make_error("no answer"));
+    return lv::test::run_to_end(shell_, *app_, lv::commands::copy_secret(*app_, std::move(text), seconds))
+        .value_or(lv::make_error("no answer"));
   }
 
   lv::desktop::fake::Shell shell_;

@@ -1,18 +1,18 @@
 // The Windows transport's rules against a loopback server on the host.
 #include <gtest/gtest.h>
 
-#include "unit/updater/loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "updater/http_client.hpp"
 
 namespace lv::updater {
 namespace {
 
-using testing::CannedAnswer;
+using test::CannedAnswer;
 
 std::string text(const HttpResponse& response) { return std::string(response.body.begin(), response.body.end()); }
 
 TEST(WinHttpTransport, SendsOneGetWithTheAcceptHeaderAndUserAgentAndReportsEachChunk) {
-  testing::LoopbackHttpServer server;
+  test::LoopbackHttpServer server;
   const std::string body(200000, 'b');
   server.answer("/download", {200, "OK", body});
   std::size_t received = 0;
@@ -36,7 +36,7 @@ TEST(WinHttpTransport, SendsOneGetWithTheAcceptHeaderAndUserAgentAndReportsEachC
 }
 
 TEST(WinHttpTransport, AnyStatusIsAResponse) {
-  testing::LoopbackHttpServer server;
+  test::LoopbackHttpServer server;
   for (const auto& [status, reason] : {std::pair{204, "No Content"}, {404, "Not Found"}, {500, "Internal Server Error"}}) {
     server.answer("/x", {status, reason, status == 204 ? "" : "page"});
     const auto response = http_get({server.url("/x"), "application/json", "ua", {}});
@@ -46,7 +46,7 @@ TEST(WinHttpTransport, AnyStatusIsAResponse) {
 }
 
 TEST(WinHttpTransport, FollowsRedirectsItself) {
-  testing::LoopbackHttpServer server;
+  test::LoopbackHttpServer server;
   server.answer("/old", {302, "Found", "", false, "Location: /hop\r\n"});
   server.answer("/hop", {301, "Moved Permanently", "", false, "Location: " + server.url("/new") + "\r\n"});
   server.answer("/new", {200, "OK", "here"});
@@ -65,7 +65,7 @@ TEST(WinHttpTransport, FollowsRedirectsItself) {
 }
 
 TEST(WinHttpTransport, FailuresAreTheClientsTexts) {
-  testing::LoopbackHttpServer server;
+  test::LoopbackHttpServer server;
   server.answer("/cut", {200, "OK", std::string(1000, 'x'), true});
   const auto cut = http_get({server.url("/cut"), "application/octet-stream", "ua", {}});
   ASSERT_FALSE(cut.ok()) << "a body cut short is not a response";
@@ -73,7 +73,7 @@ TEST(WinHttpTransport, FailuresAreTheClientsTexts) {
 
   std::string closed_url;
   {
-    testing::LoopbackHttpServer closed;
+    test::LoopbackHttpServer closed;
     closed_url = closed.url("/latest.json");
   }  // nothing listens on that port any more
   const auto unreachable = http_get({closed_url, "application/json", "ua", {}});

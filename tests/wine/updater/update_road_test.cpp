@@ -16,7 +16,7 @@
 #include "base/base64.hpp"
 #include "desktop/fake/fake_shell.hpp"
 #include "unit/updater/fake_update_host.hpp"
-#include "unit/updater/loopback_http_server.hpp"
+#include "support/loopback_http_server.hpp"
 #include "updater/update_check_loop.hpp"
 #include "updater/updater.hpp"
 #include "updater/win/installer_command.hpp"
@@ -25,7 +25,7 @@ namespace lv::updater {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CannedAnswer;
+using test::CannedAnswer;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,7 +109,7 @@ class UpdateRoadWin : public ::testing::Test {
     return false;
   }
 
-  testing::LoopbackHttpServer server_;
+  test::LoopbackHttpServer server_;
   fs::path tmp_;
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
   std::vector<Started> started_;
@@ -233,10 +233,10 @@ TEST_F(UpdateRoadWin, AnMsiPackageIsHandedToMsiexecPassively) {
 TEST_F(UpdateRoadWin, TheLoopOnAFakeClock) {
   using namespace std::chrono_literals;
   offer(body("setup"), signature("setup"));
-  testing::FakeHost host(config());
+  test::FakeHost host(config());
   host.answers = {false, true};
   host.dialog_takes = 3h;
-  EXPECT_EQ(testing::run_until_stopped(host),
+  EXPECT_EQ(test::run_until_stopped(host),
             (std::vector<std::string>{"check@0.00h", "asked@0.00h", "sleep 6.00h@3.00h", "check@9.00h", "asked@9.00h",
                                       "installer started@12.0h", "sleep 6.00h@12.0h"}));
 }
