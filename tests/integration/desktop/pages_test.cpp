@@ -128,8 +128,10 @@ TEST(Dialogs, ADialogThatCannotBeShownOrGoesAwayUnansweredIsAnError) {
   EXPECT_EQ(p.expect("dialog "), "error a message dialog cannot be awaited on the main thread");
 
   p.send("dialog");
-  ChildProcess close({"xdotool", "search", "--sync", "--name", "^Update$", "windowclose"}, {{"DISPLAY", x.display()}});
-  close.wait(30s);
+  ChildProcess shown({"xdotool", "search", "--sync", "--name", "^Update$"}, {{"DISPLAY", x.display()}});
+  shown.wait(30s);
+  p.send("dialog-destroy");
+  EXPECT_EQ(p.expect("destroyed "), "1");
   EXPECT_EQ(p.expect("dialog ", 30s), "error the message dialog gave no answer");
   // The shell goes on: the next dialog is answered.
   p.send("dialog");

@@ -7,11 +7,11 @@
 //        shortcut <text> pressed|released | shortcut-error <text> |
 //        tray <click|double_click> <left|right|middle> <pressed|released> | menu <id> |
 //        load <label> started|finished <url> | navigation <label> <url> |
-//        new-window <label> <url> | dialog true|false|error <text> |
+//        new-window <label> <url> | dialog true|false|error <text> | destroyed <count> |
 //        where <cursor x> <cursor y> <monitor at cursor> <monitor of the window> | exit <code>
 //   in:  eval <label> <script> | emit <event> <json> | emit_to <label> <event> <json> |
-//        move <label> <x> <y> | hide <label> | show <label> | dialog | dialog-on-main | where <label> |
-//        exit <code>
+//        move <label> <x> <y> | hide <label> | show <label> | dialog | dialog-on-main | dialog-destroy |
+//        where <label> | exit <code>
 // Navigations to URLs that contain "/blocked" are refused; new windows are denied.
 // Options: --identifier ID, --origin URL (granted remote origin),
 //   --window LABEL=URL (repeatable; "local:PATH" for a built-in page; "+" after the label
@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include "config/capability.hpp"
 #include "config/context.hpp"
@@ -158,6 +160,21 @@ void handle_line(const AppHandle& app, const std::string& line) {
       auto answer = co_await a.spawn_blocking([a] { return a.state<Dialogs>().blocking_show(kUpdateQuestion); });
       say("dialog " + (answer ? dialog_answer(*answer) : "error " + answer.error().message));
     }(app));
+  } else if (verb == "dialog-destroy") {
+    // A dialog that goes away without an answer, the way the loop ending or
+    // the toolkit tearing it down does; destroying its X window from another
+    // client instead races the toolkit's own requests on it (X errors end a
+    // GTK program).
+    int destroyed = 0;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l != nullptr; l = l->next) {
+      if (GTK_IS_MESSAGE_DIALOG(l->data)) {
+        gtk_widget_destroy(GTK_WIDGET(l->data));
+        ++destroyed;
+      }
+    }
+    g_list_free(toplevels);
+    say("destroyed " + std::to_string(destroyed));
   } else if (verb == "dialog-on-main") {
     say("dialog " + dialog_answer(app.state<Dialogs>().blocking_show(kUpdateQuestion)));
   } else if (verb == "exit") {
