@@ -13,10 +13,20 @@
 #include "desktop/app_builder.hpp"
 #include "desktop/facilities.hpp"
 #include "desktop/fake/fake_shell.hpp"
+#include "desktop/image.hpp"
 #include "desktop/window_builder.hpp"
 #include "windows/window_operations.hpp"
 
 namespace lv::test {
+
+// The smallest icon a context can carry, for start-ups that need one (the tray).
+inline desktop::Image one_pixel_icon() {
+  desktop::Image image;
+  image.width = 1;
+  image.height = 1;
+  image.rgba = {0, 0, 0, 255};
+  return image;
+}
 
 // Builds the application from `builder` with `build_windows` as its setup
 // hook and starts it: the loop's first event runs the hook.

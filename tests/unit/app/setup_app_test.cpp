@@ -4,6 +4,7 @@
 
 #include "app/single_instance.hpp"
 #include "desktop/fake/fake_shell.hpp"
+#include "support/two_windows.hpp"
 #include "oauth/oauth_state.hpp"
 #include "windows/window_operations.hpp"
 
@@ -13,14 +14,6 @@ namespace {
 using windows::kMainWindow;
 using windows::kQuickWindow;
 using windows::quick_shortcut_handler;
-
-desktop::Image icon() {
-  desktop::Image image;
-  image.width = 1;
-  image.height = 1;
-  image.rgba = {0, 0, 0, 255};
-  return image;
-}
 
 // The facilities the setup hook and a second launch rely on, as start-up
 // registers them.
@@ -47,7 +40,7 @@ class SetupApp : public ::testing::Test {
                         [this](const desktop::AppHandle&) { calls_.push_back("update task"); }};
     builder.setup([work](const desktop::AppHandle& app) { return setup_app_with(app, work); });
     auto context = shell_.context();
-    context.default_window_icon = icon();
+    context.default_window_icon = test::one_pixel_icon();
     context.facility_config = {{"deep-link", {{"desktop", {{"schemes", {"larkvault"}}}}}}};
     ASSERT_TRUE(shell_.build(std::move(builder), std::move(context)).ok());
     shell_.start();
@@ -107,7 +100,7 @@ TEST(SetupAppFailures, TrayOrWindowFailuresEndStartUp) {
                         [&] { return false; }, [&](const desktop::AppHandle&) { calls.push_back("update task"); }};
     builder.setup([work](const desktop::AppHandle& app) { return setup_app_with(app, work); });
     auto context = shell.context();
-    context.default_window_icon = icon();
+    context.default_window_icon = test::one_pixel_icon();
     ASSERT_TRUE(shell.build(std::move(builder), std::move(context)).ok());
     ::testing::internal::CaptureStderr();
     shell.start();

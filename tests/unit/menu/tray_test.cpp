@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "desktop/fake/fake_shell.hpp"
+#include "support/two_windows.hpp"
 #include "windows/window_operations.hpp"
 
 namespace lv::menu {
@@ -14,19 +15,11 @@ using windows::build_main_window;
 using windows::build_quick_window;
 using windows::kQuickWindow;
 
-desktop::Image icon() {
-  desktop::Image image;
-  image.width = 1;
-  image.height = 1;
-  image.rgba = {0, 0, 0, 255};
-  return image;
-}
-
 class Tray : public ::testing::Test {
  protected:
   void build(bool with_icon = true) {
     auto context = shell_.context();
-    if (with_icon) context.default_window_icon = icon();
+    if (with_icon) context.default_window_icon = test::one_pixel_icon();
     desktop::AppBuilder builder;
     builder.setup([](const desktop::AppHandle& app) -> Status {
       if (auto tray = build_tray(app); !tray) return tray;
@@ -65,7 +58,7 @@ TEST_F(Tray, MenuInTheUsersLanguage) {
     setenv("LANGUAGE", c.language, 1);
     desktop::fake::Shell shell;
     auto context = shell.context();
-    context.default_window_icon = icon();
+    context.default_window_icon = test::one_pixel_icon();
     desktop::AppBuilder builder;
     builder.setup(build_tray);
     ASSERT_TRUE(shell.build(std::move(builder), std::move(context)).ok());
@@ -73,7 +66,7 @@ TEST_F(Tray, MenuInTheUsersLanguage) {
     const auto tray = shell.tray();
     ASSERT_TRUE(tray.has_value());
     EXPECT_EQ(tray->id, "larkvault");
-    EXPECT_EQ(tray->icon, icon());
+    EXPECT_EQ(tray->icon, test::one_pixel_icon());
     EXPECT_FALSE(tray->menu_on_left_click);
     const auto& entries = tray->menu.entries;
     ASSERT_EQ(entries.size(), 5u);
