@@ -11,26 +11,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import urllib.parse
 
-import webapp
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+
+import webapp  # noqa: E402
+from waiting import wait_until  # noqa: E402,F401  (the scenarios take it from here)
 
 SCREEN = (1920, 1080)
 MAIN_SIZE = (1200, 800)
 MAIN_MIN_SIZE = (900, 600)
 QUICK_SIZE = (640, 420)
-
-
-def wait_until(predicate, timeout, what, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout}s waiting for {what}")
-        time.sleep(interval)
 
 
 class Session:

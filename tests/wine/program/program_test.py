@@ -31,22 +31,15 @@ import time
 import traceback
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+
+from waiting import wait_until  # noqa: E402
+
 WINE = "/usr/lib/wine/wine64"
 ORIGIN = "https://larkvault.com.ar"
 IDENTIFIER = "ar.com.larkvault.desktop"
 QUICK_SIZE = (640, 420)
 SCREEN = (1920, 1080)
-
-
-def wait_until(predicate, timeout, what, interval=0.1):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout}s waiting for {what}")
-        time.sleep(interval)
 
 
 class Session:
