@@ -47,9 +47,6 @@ void watch_focus_grabs() {
 
 bool last_focus_change_was_grab() { return g_last_focus_change_was_grab; }
 
-}  // namespace
-namespace {
-
 Monitor monitor_of(GdkMonitor* m) {
   GdkRectangle g{}, wa{};
   gdk_monitor_get_geometry(m, &g);
