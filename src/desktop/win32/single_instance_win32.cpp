@@ -1,7 +1,11 @@
-// One instance per user session. The first launch owns a session-local
-// mutex and serves a named pipe whose name carries the user's SID and the
-// session; a later launch that finds the mutex taken writes its arguments and
-// working directory to the pipe, waits for the receipt and ends with code 0.
+// One instance per user session. The instance is the launch whose main
+// thread owns a session-local mutex; it serves a named pipe whose name
+// carries the user's SID and the session. A later launch that finds the mutex
+// owned writes its arguments and working directory to the pipe, waits for the
+// receipt and ends with code 0. Ownership, not the mutex's existence, decides:
+// a launch's own handle keeps the mutex in existence after the instance has
+// gone, and Windows hands an ending owner's mutex to its next waiter
+// (abandoned), so a launch made while the instance ends takes its place.
 // Both ends check that the other runs as the same user: the pipe's DACL says
 // so too, but the name is global and a DACL is only as good as whoever made
 // the pipe first. Every read is bounded in size and time, and each client is
@@ -27,7 +31,10 @@ namespace {
 constexpr DWORD kMaxMessage = 1 << 20;  // arguments and working directory
 constexpr DWORD kReadTimeoutMs = 2000;
 constexpr DWORD kMaxClients = 16;       // served at once
+// How long a launch keeps trying: the instance may be just starting (no pipe
+// yet) or just ending (mutex not yet free, or its pipe still there).
 constexpr auto kContactTimeout = std::chrono::seconds(10);
+constexpr DWORD kRetryMs = 50;
 constexpr char kReceipt[] = "ok";
 
 struct Handle {
@@ -41,9 +48,11 @@ struct Handle {
   explicit operator bool() const { return h != nullptr; }
 };
 
-Status last_error(const std::string& what) {
-  return make_error("single instance: " + what + ": " + system_message(GetLastError()));
+Status failure(const std::string& what, DWORD code) {
+  return make_error("single instance: " + what + ": " + system_message(code));
 }
+
+Status last_error(const std::string& what) { return failure(what, GetLastError()); }
 
 // The user a process runs as, as a SID's bytes.
 std::optional<std::vector<BYTE>> user_of(HANDLE process) {
@@ -232,6 +241,21 @@ void listen(std::shared_ptr<Server> server, HANDLE first) {
   }
 }
 
+// Waits up to `timeout_ms` to own the mutex; an ending owner's (abandoned)
+// counts. The owner is the calling thread: the main thread, which lasts as
+// long as the process.
+Result<bool> take_mutex(HANDLE mutex, DWORD timeout_ms) {
+  switch (WaitForSingleObject(mutex, timeout_ms)) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:
+      return true;
+    case WAIT_TIMEOUT:
+      return false;
+    default:
+      return last_error("mutex").error();
+  }
+}
+
 }  // namespace
 
 Status setup_single_instance(Win32Backend& backend, const std::string& identifier, SingleInstanceCallback callback) {
@@ -243,20 +267,8 @@ Status setup_single_instance(Win32Backend& backend, const std::string& identifie
   // "Local\" is this session's namespace.
   Handle mutex(CreateMutexW(nullptr, FALSE, (L"Local\\" + to_utf16(identifier)).c_str()));
   if (!mutex) return last_error("mutex");
-  const bool running = GetLastError() == ERROR_ALREADY_EXISTS;
   const std::wstring pipe_name =
       L"\\\\.\\pipe\\" + to_utf16(identifier) + L"." + sid + L"." + std::to_wstring(session);
-
-  if (running) {
-    const auto deadline = std::chrono::steady_clock::now() + kContactTimeout;
-    for (;;) {
-      if (hand_over(pipe_name, *me, backend.core().context().args)) std::exit(0);
-      // The running instance is still starting (or just ending): try again.
-      if (std::chrono::steady_clock::now() > deadline)
-        return make_error("single instance: the running instance does not answer");
-      Sleep(50);
-    }
-  }
 
   auto server = std::make_shared<Server>();
   server->backend = &backend;
@@ -268,9 +280,38 @@ Status setup_single_instance(Win32Backend& backend, const std::string& identifie
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
     return last_error("security descriptor");
   server->descriptor.reset(static_cast<SECURITY_DESCRIPTOR*>(descriptor));
-  HANDLE first = new_instance(*server, true);
-  if (first == INVALID_HANDLE_VALUE) return last_error("pipe");
-  // The mutex stays held until the process ends.
+
+  // Until this launch owns the mutex or has handed over, it tries both on
+  // every pass: the instance may end at any moment, or still be starting.
+  const auto deadline = std::chrono::steady_clock::now() + kContactTimeout;
+  bool owned = false;
+  HANDLE first = INVALID_HANDLE_VALUE;
+  DWORD pipe_error = 0;
+  for (bool first_pass = true;; first_pass = false) {
+    if (!owned) {
+      // Waiting here is also the pause between passes.
+      auto taken = take_mutex(mutex.h, first_pass ? 0 : kRetryMs);
+      if (!taken) return taken.error();
+      owned = *taken;
+    } else {
+      Sleep(kRetryMs);
+    }
+    if (owned) {
+      first = new_instance(*server, true);
+      if (first != INVALID_HANDLE_VALUE) break;
+      pipe_error = GetLastError();
+      // Anything but the pipe being there already is no passing state.
+      if (pipe_error != ERROR_ACCESS_DENIED && pipe_error != ERROR_PIPE_BUSY) return failure("pipe", pipe_error);
+    }
+    // Not the owner: the instance runs. The owner with the pipe still there:
+    // the last instance is ending, or one that serves without owning answers.
+    if (hand_over(pipe_name, *me, backend.core().context().args)) std::exit(0);
+    if (std::chrono::steady_clock::now() > deadline) {
+      if (owned) return failure("pipe", pipe_error);
+      return make_error("single instance: the running instance does not answer");
+    }
+  }
+  // The mutex stays owned until the process ends.
   mutex.h = nullptr;
   std::thread(listen, server, first).detach();
   return {};

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "native/clipboard.hpp"
 #include "native/win/clipboard.hpp"
-#include "wine/native/peer_process.hpp"
+#include "support/win/child_process.hpp"
 
 namespace {
 
-using lv::test::finish_peer;
-using lv::test::start_peer;
+using lv::test::ChildProcess;
+using namespace std::chrono_literals;
 
 // What the clipboard holds under `format`, as raw bytes; none when absent.
 std::optional<std::vector<std::byte>> read_format(UINT format) {
@@ -36,7 +38,10 @@ std::optional<std::wstring> read_text() {
   return text;  // with its terminating zero unit(s)
 }
 
-void peer_writes(const std::wstring& text) { ASSERT_EQ(finish_peer(start_peer(L"write \"" + text + L"\"")), 0u); }
+void peer_writes(const std::wstring& text) {
+  ChildProcess peer(L"clipboard_peer.exe", L"write \"" + text + L"\"");
+  ASSERT_EQ(peer.wait(30s), 0u);
+}
 
 // Holds the clipboard open in another process for the life of the object.
 class ClipboardHeldElsewhere {
@@ -46,22 +51,23 @@ class ClipboardHeldElsewhere {
     const std::wstring ready_name = L"lv-clipboard-ready-" + tag, release_name = L"lv-clipboard-release-" + tag;
     ready_ = CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str());
     release_ = CreateEventW(nullptr, TRUE, FALSE, release_name.c_str());
-    peer_ = start_peer(L"hold " + ready_name + L" " + release_name);
-    held_ = peer_ != nullptr && WaitForSingleObject(ready_, 30000) == WAIT_OBJECT_0;
+    peer_.emplace(L"clipboard_peer.exe", L"hold " + ready_name + L" " + release_name);
+    held_ = peer_->started() && WaitForSingleObject(ready_, 30000) == WAIT_OBJECT_0;
   }
   ~ClipboardHeldElsewhere() { release(); }
   bool held() const { return held_; }
   void release() {
-    if (peer_ == nullptr) return;
+    if (!peer_) return;
     SetEvent(release_);
-    finish_peer(peer_);
-    peer_ = nullptr;
+    peer_->wait(30s);
+    peer_.reset();
     CloseHandle(ready_);
     CloseHandle(release_);
   }
 
  private:
-  HANDLE ready_ = nullptr, release_ = nullptr, peer_ = nullptr;
+  HANDLE ready_ = nullptr, release_ = nullptr;
+  std::optional<ChildProcess> peer_;
   bool held_ = false;
 };
 

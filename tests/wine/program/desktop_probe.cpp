@@ -7,11 +7,12 @@
 //   desktop_probe pipe-flood IDENTIFIER       sends the single-instance pipe a 2 MiB message and
 //                                             prints whether a receipt came back
 #include <windows.h>
-#include <sddl.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
+
+#include "support/win/instance_pipe.hpp"
 
 namespace {
 
@@ -74,22 +75,9 @@ int hold_hotkey() {
   return 0;
 }
 
-// The running instance's pipe: the identifier, this user's SID and this session.
 HANDLE connect_instance(const wchar_t* identifier) {
-  HANDLE token = nullptr;
-  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-  BYTE buffer[256];
-  DWORD size = 0;
-  wchar_t* sid = nullptr;
-  if (!token || !GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) ||
-      !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid))
-    return INVALID_HANDLE_VALUE;
-  CloseHandle(token);
-  DWORD session = 0;
-  ProcessIdToSessionId(GetCurrentProcessId(), &session);
-  const std::wstring name =
-      std::wstring(L"\\\\.\\pipe\\") + identifier + L"." + sid + L"." + std::to_wstring(session);
-  LocalFree(sid);
+  const std::wstring name = lv::test::instance_pipe_name(identifier);
+  if (name.empty()) return INVALID_HANDLE_VALUE;
   HANDLE pipe = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   DWORD mode = PIPE_READMODE_MESSAGE;
   if (pipe != INVALID_HANDLE_VALUE) SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
