@@ -303,8 +303,9 @@ Status setup_single_instance(Win32Backend& backend, const std::string& identifie
       // Anything but the pipe being there already is no passing state.
       if (pipe_error != ERROR_ACCESS_DENIED && pipe_error != ERROR_PIPE_BUSY) return failure("pipe", pipe_error);
     }
-    // Not the owner: the instance runs. The owner with the pipe still there:
-    // the last instance is ending, or one that serves without owning answers.
+    // Not the owner: the instance runs. The owner, with the pipe still there:
+    // the last instance is ending (it no longer takes launches), or an earlier
+    // build that served without owning the mutex runs and answers.
     if (hand_over(pipe_name, *me, backend.core().context().args)) std::exit(0);
     if (std::chrono::steady_clock::now() > deadline) {
       if (owned) return failure("pipe", pipe_error);
