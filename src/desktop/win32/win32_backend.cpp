@@ -5,6 +5,7 @@
 #include "base/win/text.hpp"
 #include "desktop/win32/facilities_win32.hpp"
 #include "desktop/win32/hot_keys.hpp"
+#include "desktop/win32/main_thread_apartment.hpp"
 #include "desktop/win32/tray_win32.hpp"
 #include "desktop/win32/win32_window.hpp"
 #include "updater/win/task_dialogs.hpp"
@@ -124,6 +125,8 @@ Status Win32Backend::setup_facility(const FacilityConfig& config) {
 }
 
 int Win32Backend::run_loop() {
+  // Joined and left on this thread, around everything the loop runs.
+  const MainThreadApartment apartment;
   // The loop's first message runs the setup hook.
   PostMessageW(message_window_, kLoopStartedMessage, 0, 0);
   if (!exit_requested_) {

@@ -10,6 +10,7 @@
 #include "desktop/page_bridge.hpp"
 #include "desktop/win32/icons.hpp"
 #include "desktop/win32/win32_backend.hpp"
+#include "desktop/win32/window_placement.hpp"
 
 namespace lv::desktop::win32 {
 namespace {
@@ -318,13 +319,17 @@ void Win32Window::deliver_event(const std::string& event, const std::vector<Even
 
 Result<detail::SavedWindowState> Win32Window::capture_state() {
   if (!window_) return make_error(detail::kWindowClosed);
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  GetWindowPlacement(window_, &placement);
   RECT outer{};
   // A maximised or minimised window is saved with its normal place.
   if (IsZoomed(window_) || IsIconic(window_)) {
-    outer = placement.rcNormalPosition;
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window_, &placement);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const bool tool_window = (GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+    outer = normal_place_on_screen(placement, tool_window, monitor);
   } else {
     GetWindowRect(window_, &outer);
   }
@@ -355,6 +360,7 @@ void Win32Window::restore_state(const detail::SavedWindowState& st, unsigned fla
     r.right = r.left + outer.cx;
     r.bottom = r.top + outer.cy;
   }
+  // The saved place is in screen coordinates, as SetWindowPos takes it.
   if (flags & state_position) {
     RECT moved{st.position.x, st.position.y, st.position.x + (r.right - r.left), st.position.y + (r.bottom - r.top)};
     // A place on a monitor that is gone would leave the window out of reach.

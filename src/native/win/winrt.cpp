@@ -35,8 +35,9 @@ WinResult<ComPtr<IUnknown>> activation_factory(std::wstring_view class_name, con
   void* factory = nullptr;
   HRESULT found = lookup(name.value().get(), iid, &factory);
   if (found == CO_E_NOTINITIALIZED) {
-    // This thread has no apartment and nothing in the program makes one: the
-    // process joins the multithreaded apartment once, for the rest of its life.
+    // This thread has no apartment, and the blocking pool's threads, where
+    // the lookups run, never make one: the process joins the multithreaded
+    // apartment once, for the rest of its life.
     CO_MTA_USAGE_COOKIE cookie = nullptr;
     join_mta(&cookie);
     factory = nullptr;
