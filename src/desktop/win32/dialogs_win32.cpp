@@ -1,20 +1,21 @@
-#include "updater/win/task_dialogs.hpp"
-
+// The message-dialog facility on Windows: each question is a task dialog
+// (task_dialog.hpp) shown on a thread of the facility's own, so neither the
+// main thread's event loop nor the caller's thread hosts it.
 #include <thread>
 
-#include "updater/win/update_task_dialog.hpp"
+#include "desktop/win32/facilities_win32.hpp"
+#include "desktop/win32/task_dialog.hpp"
 
-namespace lv::updater {
+namespace lv::desktop::win32 {
 namespace {
 
-class TaskDialogs final : public desktop::Dialogs {
+class TaskDialogs final : public Dialogs {
  public:
-  Result<bool> blocking_show(const desktop::MessageDialog& dialog) override {
-    const TaskDialogTexts texts{dialog.title, dialog.message, dialog.ok_label, dialog.cancel_label, dialog.kind};
+  Result<bool> blocking_show(const MessageDialog& dialog) override {
     Result<bool> answer = make_error("the message dialog gave no answer");
     // The dialog's window and modal loop belong to this thread alone and end
     // with it; the caller only waits for the answer.
-    std::thread shower([&] { answer = show_update_task_dialog(texts); });
+    std::thread shower([&] { answer = show_task_dialog(dialog); });
     shower.join();
     return answer;
   }
@@ -22,6 +23,6 @@ class TaskDialogs final : public desktop::Dialogs {
 
 }  // namespace
 
-std::shared_ptr<desktop::Dialogs> make_task_dialogs() { return std::make_shared<TaskDialogs>(); }
+std::shared_ptr<Dialogs> make_dialogs() { return std::make_shared<TaskDialogs>(); }
 
-}  // namespace lv::updater
+}  // namespace lv::desktop::win32

@@ -1,27 +1,16 @@
-// The update question on Windows: a task dialog with no owner, the kind's
-// icon (information for the update question), the title as window title, the
-// message as content and two custom buttons, the confirm button first and
-// default.
+// A message dialog on Windows: a task dialog with no owner, the kind's icon,
+// the title as window title, the message as content and two custom buttons,
+// the confirm button first and default.
 #pragma once
-
-#include "base/result.hpp"
 
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
+#include "base/result.hpp"
 #include "desktop/facilities.hpp"
 
-namespace lv::updater {
-
-struct TaskDialogTexts {
-  std::string title;
-  std::string message;
-  std::string confirm;
-  std::string cancel;
-  desktop::DialogKind kind = desktop::DialogKind::info;
-};
+namespace lv::desktop::win32 {
 
 inline constexpr int kConfirmButtonId = 1000;
 inline constexpr int kCancelButtonId = 1001;
@@ -30,6 +19,6 @@ inline constexpr int kCancelButtonId = 1001;
 // button, Esc and the close box answer false. A dialog that could not be shown,
 // or that ended without any button, is an error: never the user's "no".
 // `on_created` (tests) runs when the dialog window exists.
-Result<bool> show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created = {});
+Result<bool> show_task_dialog(const MessageDialog& dialog, const std::function<void(HWND)>& on_created = {});
 
-}  // namespace lv::updater
+}  // namespace lv::desktop::win32

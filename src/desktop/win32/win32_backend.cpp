@@ -7,7 +7,6 @@
 #include "desktop/win32/hot_keys.hpp"
 #include "desktop/win32/tray_win32.hpp"
 #include "desktop/win32/win32_window.hpp"
-#include "updater/win/task_dialogs.hpp"
 
 namespace lv::desktop::win32 {
 namespace {
@@ -107,7 +106,7 @@ Status Win32Backend::setup_facility(const FacilityConfig& config) {
     return {};
   }
   if (std::holds_alternative<DialogConfig>(config)) {
-    states.put<Dialogs>(updater::make_task_dialogs());
+    states.put<Dialogs>(make_dialogs());
     return {};
   }
   if (const auto* a = std::get_if<AutostartConfig>(&config)) {
