@@ -4,7 +4,7 @@
 //  - any other process: the shell's launch-at-login facility
 //    (desktop::Autostart), which each backend registers with its own road:
 //    Windows the user's Run key (desktop/win32/autostart_run_key.cpp over
-//    native/win/run_key_launch.*), Linux an XDG autostart entry
+//    desktop/win32/run_key_launch.*), Linux an XDG autostart entry
 //    (desktop/gtk/autostart_xdg.cpp), the fake backend an in-memory switch.
 #pragma once
 

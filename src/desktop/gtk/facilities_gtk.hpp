@@ -23,7 +23,8 @@ std::shared_ptr<Dialogs> make_dialogs(GtkBackend& backend);
 std::shared_ptr<Autostart> make_autostart(const AutostartConfig& config, const std::string& product_name);
 Result<std::shared_ptr<GlobalShortcut>> make_global_shortcut(GtkBackend& backend, ShortcutHandler handler);
 
-// Serves `pages` (by path, "/index.html") under the local origin.
+// Serves `pages` (by path, "/index.html") under the local origin. Once per
+// process: WebKit takes one registration of a scheme.
 void register_local_scheme(const std::map<std::string, LocalPage>& pages);
 
 // The languages every webview names to its pages; none given leaves WebKit's own.

@@ -13,17 +13,15 @@ namespace lv::desktop::gtk {
 namespace {
 
 using PageMap = std::map<std::string, LocalPage>;
+// The registration's share of the table; each page being served holds one too.
+using PageTable = std::shared_ptr<const PageMap>;
 
-// WebKit may ask at any time, and a page being served keeps the table it
-// came from alive: a later registration replaces the table, not its pages.
-std::shared_ptr<const PageMap>* g_pages = nullptr;
-
-void serve(WebKitURISchemeRequest* request, gpointer) {
+void serve(WebKitURISchemeRequest* request, gpointer registered) {
+  const PageTable& table = *static_cast<const PageTable*>(registered);
   std::string uri = webkit_uri_scheme_request_get_uri(request);
   std::string prefix = std::string(kLocalOrigin) + "/";
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   std::string path = raw_path && *raw_path ? raw_path : "/";
-  auto table = *g_pages;
   auto it = table->find(path);
   if (uri.rfind(prefix, 0) != 0 || it == table->end()) {
     GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path.c_str());
@@ -31,10 +29,12 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
     g_error_free(error);
     return;
   }
+  // WebKit reads the stream after this returns, for as long as it likes: the
+  // bytes keep their table alive, whatever becomes of the registration.
   const LocalPage& page = it->second;
   GBytes* bytes = g_bytes_new_with_free_func(page.bytes.data(), page.bytes.size(),
-                                             [](gpointer held) { delete static_cast<std::shared_ptr<const PageMap>*>(held); },
-                                             new std::shared_ptr<const PageMap>(table));
+                                             [](gpointer held) { delete static_cast<PageTable*>(held); },
+                                             new PageTable(table));
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(page.bytes.size()), page.media_type.c_str());
   g_object_unref(stream);
@@ -44,14 +44,15 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void register_local_scheme(const std::map<std::string, LocalPage>& pages) {
-  auto table = std::make_shared<const PageMap>(pages);
-  if (g_pages) {
-    *g_pages = std::move(table);
-    return;
-  }
-  g_pages = new std::shared_ptr<const PageMap>(std::move(table));
+  // The handler owns the table through its user data and frees it with
+  // itself; the default context, and with it the handler, lives until the
+  // process ends. WebKit takes one registration of a scheme per process (it
+  // refuses a second with a warning and frees that one's data at once): the
+  // shell is built once per process.
   WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, kLocalPageScheme, serve, nullptr, nullptr);
+  auto* table = new PageTable(std::make_shared<const PageMap>(pages));
+  webkit_web_context_register_uri_scheme(context, kLocalPageScheme, serve, table,
+                                         [](gpointer registered) { delete static_cast<PageTable*>(registered); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kLocalPageScheme);
 }

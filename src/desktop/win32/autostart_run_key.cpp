@@ -1,14 +1,12 @@
 // Launch at login: a value under the user's Run key, named after the
 // product, that starts this executable with no arguments (the registry work
-// is native/win/run_key_launch.*).
+// is run_key_launch.*).
 #include "base/win/text.hpp"
 #include "desktop/win32/facilities_win32.hpp"
-#include "native/win/run_key_launch.hpp"
+#include "desktop/win32/run_key_launch.hpp"
 
 namespace lv::desktop::win32 {
 namespace {
-
-using native::win::RunKeyEntry;
 
 class RunKeyAutostart final : public Autostart {
  public:
@@ -17,23 +15,23 @@ class RunKeyAutostart final : public Autostart {
   Status enable() override {
     auto e = entry();
     if (!e.ok()) return e.error();
-    return native::win::enable_run_key_launch(*e);
+    return enable_run_key_launch(*e);
   }
 
   Status disable() override {
     auto e = entry();
     if (!e.ok()) return e.error();
-    return native::win::disable_run_key_launch(*e);
+    return disable_run_key_launch(*e);
   }
 
   Result<bool> is_enabled() override {
     auto e = entry();
     if (!e.ok()) return e.error();
-    return native::win::run_key_launch_enabled(*e);
+    return run_key_launch_enabled(*e);
   }
 
  private:
-  Result<RunKeyEntry> entry() const { return native::win::run_key_entry_for_this_executable(to_utf16(product_name_)); }
+  Result<RunKeyEntry> entry() const { return run_key_entry_for_this_executable(to_utf16(product_name_)); }
   std::string product_name_;
 };
 

@@ -17,6 +17,8 @@ class Win32Backend;
 Status setup_single_instance(Win32Backend& backend, const std::string& identifier, SingleInstanceCallback callback);
 
 std::shared_ptr<Opener> make_opener();
+// Each question a task dialog on a thread of its own (dialogs_win32.cpp).
+std::shared_ptr<Dialogs> make_dialogs();
 std::shared_ptr<Autostart> make_autostart(const AutostartConfig& config, const std::string& product_name);
 
 // The user's roaming application-data folder (%APPDATA%); empty when Windows

@@ -8,7 +8,6 @@
 #include "desktop/win32/main_thread_apartment.hpp"
 #include "desktop/win32/tray_win32.hpp"
 #include "desktop/win32/win32_window.hpp"
-#include "updater/win/task_dialogs.hpp"
 
 namespace lv::desktop::win32 {
 namespace {
@@ -108,7 +107,7 @@ Status Win32Backend::setup_facility(const FacilityConfig& config) {
     return {};
   }
   if (std::holds_alternative<DialogConfig>(config)) {
-    states.put<Dialogs>(updater::make_task_dialogs());
+    states.put<Dialogs>(make_dialogs());
     return {};
   }
   if (const auto* a = std::get_if<AutostartConfig>(&config)) {

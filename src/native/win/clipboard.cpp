@@ -5,7 +5,7 @@
 
 #include "base/win/text.hpp"
 #include "native/clipboard.hpp"
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 
 namespace lv::native::win {
 

@@ -91,9 +91,9 @@ LRESULT CALLBACK system_lock_window_proc(HWND window, UINT message, WPARAM wpara
 namespace lv::native {
 
 void lock_watcher_thread() {
-  win::WinStatus result = win::run_system_lock_watcher();
+  WinStatus result = win::run_system_lock_watcher();
   if (!result.ok()) {
-    std::fprintf(stderr, "%s%s\n", kLockWatcherUnavailable, win::windows_error_text(result.error()).c_str());
+    std::fprintf(stderr, "%s%s\n", kLockWatcherUnavailable, windows_error_text(result.error()).c_str());
     std::fflush(stderr);
   }
 }

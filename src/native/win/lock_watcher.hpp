@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 
 namespace lv::native::win {
 

@@ -7,7 +7,7 @@
 
 #include "base/result.hpp"
 #include "native/win/startup_task_abi.hpp"
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 
 namespace lv::native::win {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 #include "native/win/winrt_async_abi.hpp"
 
 namespace lv::native::win {

@@ -16,6 +16,8 @@
 namespace {
 
 using namespace lv::native::win;
+using lv::WindowsError;
+using lv::WinResult;
 using lv::test::FakeAsyncOperation;
 using Microsoft::WRL::ComPtr;
 namespace winabi = lv::native::win::abi;  // plain `abi` also names the C++ runtime's namespace

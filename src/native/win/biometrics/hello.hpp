@@ -7,7 +7,7 @@
 
 #include "native/hello.hpp"
 #include "native/win/biometrics/consent_verifier_abi.hpp"
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 #include "native/win/winrt.hpp"
 
 namespace lv::native::win {

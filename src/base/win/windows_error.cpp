@@ -1,11 +1,11 @@
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 
 #include <cstdio>
 
+#include "base/win/restricted_error_info.hpp"
 #include "base/win/text.hpp"
-#include "native/win/restricted_error_info.hpp"
 
-namespace lv::native::win {
+namespace lv {
 namespace {
 
 using Microsoft::WRL::ComPtr;
@@ -62,4 +62,4 @@ std::string windows_error_text(const WindowsError& error) {
   return message + " (" + code + ")";
 }
 
-}  // namespace lv::native::win
+}  // namespace lv

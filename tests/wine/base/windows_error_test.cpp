@@ -6,12 +6,11 @@
 #include <cctype>
 #include <string>
 
-#include "native/win/restricted_error_info.hpp"
-#include "native/win/windows_error.hpp"
+#include "base/win/restricted_error_info.hpp"
+#include "base/win/windows_error.hpp"
 
+namespace lv {
 namespace {
-
-using namespace lv::native::win;
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -154,3 +153,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
+}  // namespace lv

@@ -1,13 +1,13 @@
-#include "native/win/run_key_launch.hpp"
+#include "desktop/win32/run_key_launch.hpp"
 
 #include <windows.h>
 
 #include <array>
 #include <vector>
 
-#include "native/win/windows_error.hpp"
+#include "base/win/windows_error.hpp"
 
-namespace lv::native::win {
+namespace lv::desktop::win32 {
 namespace {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -16,7 +16,7 @@ constexpr const wchar_t* kApprovedKey = L"Software\\Microsoft\\Windows\\CurrentV
 // A switched-off one has the low bit of its first byte set (03 and the time).
 constexpr std::array<BYTE, 12> kApproved = {0x02};
 
-lv::Error registry_error(LSTATUS status) { return lv::make_error(windows_error_text(win32_error(status))); }
+Error registry_error(LSTATUS status) { return make_error(windows_error_text(win32_error(status))); }
 
 struct Key {
   HKEY handle = nullptr;
@@ -31,11 +31,11 @@ std::wstring command_line(const RunKeyEntry& entry) { return L"\"" + entry.execu
 
 }  // namespace
 
-lv::Result<RunKeyEntry> run_key_entry_for_this_executable(std::wstring name) {
+Result<RunKeyEntry> run_key_entry_for_this_executable(std::wstring name) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return lv::make_error(windows_error_text(last_win32_error()));
+    if (length == 0) return make_error(windows_error_text(last_win32_error()));
     if (length < path.size()) {
       path.resize(length);
       return RunKeyEntry{std::move(name), std::move(path)};
@@ -44,7 +44,7 @@ lv::Result<RunKeyEntry> run_key_entry_for_this_executable(std::wstring name) {
   }
 }
 
-lv::Status enable_run_key_launch(const RunKeyEntry& entry) {
+Status enable_run_key_launch(const RunKeyEntry& entry) {
   Key run;
   LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run.handle,
                                    nullptr);
@@ -64,7 +64,7 @@ lv::Status enable_run_key_launch(const RunKeyEntry& entry) {
   return {};
 }
 
-lv::Status disable_run_key_launch(const RunKeyEntry& entry) {
+Status disable_run_key_launch(const RunKeyEntry& entry) {
   for (const wchar_t* key : {kRunKey, kApprovedKey}) {
     const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, key, entry.name.c_str());
     if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return registry_error(status);
@@ -72,7 +72,7 @@ lv::Status disable_run_key_launch(const RunKeyEntry& entry) {
   return {};
 }
 
-lv::Result<bool> run_key_launch_enabled(const RunKeyEntry& entry) {
+Result<bool> run_key_launch_enabled(const RunKeyEntry& entry) {
   LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, kRunKey, entry.name.c_str(), RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
                                 nullptr, nullptr, nullptr);
   if (status == ERROR_FILE_NOT_FOUND) return false;
@@ -89,4 +89,4 @@ lv::Result<bool> run_key_launch_enabled(const RunKeyEntry& entry) {
   return size == 0 || (record[0] & 0x01) == 0;
 }
 
-}  // namespace lv::native::win
+}  // namespace lv::desktop::win32

@@ -1,15 +1,15 @@
-#include "updater/win/update_task_dialog.hpp"
+#include "desktop/win32/task_dialog.hpp"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-namespace lv::updater {
+namespace lv::desktop::win32 {
 namespace {
 
-const TaskDialogTexts kTexts{"Hay una nueva versión de Larkvault", "¿Querés actualizar y reiniciar ahora?",
-                             "Actualizar y reiniciar", "Más tarde"};
+const MessageDialog kDialog{"¿Querés actualizar y reiniciar ahora?", "Hay una nueva versión de Larkvault",
+                            DialogKind::info, "Actualizar y reiniciar", "Más tarde"};
 
-TEST(UpdateTaskDialog, OnlyTheConfirmButtonAnswersTrue) {
+TEST(TaskDialog, OnlyTheConfirmButtonAnswersTrue) {
   struct Case {
     const char* name;
     int button;  // clicked from the dialog's creation callback
@@ -23,7 +23,7 @@ TEST(UpdateTaskDialog, OnlyTheConfirmButtonAnswersTrue) {
     SCOPED_TRACE(c.name);
     bool created = false;
     std::wstring title;
-    const Result<bool> answer = show_update_task_dialog(kTexts, [&](HWND window) {
+    const Result<bool> answer = show_task_dialog(kDialog, [&](HWND window) {
       created = true;
       wchar_t text[256] = {};
       GetWindowTextW(window, text, 256);
@@ -38,4 +38,4 @@ TEST(UpdateTaskDialog, OnlyTheConfirmButtonAnswersTrue) {
 }
 
 }  // namespace
-}  // namespace lv::updater
+}  // namespace lv::desktop::win32

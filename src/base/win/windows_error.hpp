@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-namespace lv::native::win {
+namespace lv {
 
 struct WindowsError {
   HRESULT code = 0;
@@ -49,4 +49,4 @@ class WinResult {
 
 using WinStatus = WinResult<std::monostate>;
 
-}  // namespace lv::native::win
+}  // namespace lv

@@ -8,7 +8,7 @@
 
 #include "base/result.hpp"
 
-namespace lv::native::win {
+namespace lv::desktop::win32 {
 
 struct RunKeyEntry {
   std::wstring name;        // the product name
@@ -16,14 +16,14 @@ struct RunKeyEntry {
 };
 
 // The entry for this process's own executable.
-lv::Result<RunKeyEntry> run_key_entry_for_this_executable(std::wstring name);
+Result<RunKeyEntry> run_key_entry_for_this_executable(std::wstring name);
 
 // Writes the Run value and marks it approved again where Windows keeps
 // approval records, undoing an earlier switch-off by the user.
-lv::Status enable_run_key_launch(const RunKeyEntry& entry);
+Status enable_run_key_launch(const RunKeyEntry& entry);
 // Removes the Run value and its approval record; nothing to remove is success.
-lv::Status disable_run_key_launch(const RunKeyEntry& entry);
+Status disable_run_key_launch(const RunKeyEntry& entry);
 // On when the Run value exists and the user has not switched it off.
-lv::Result<bool> run_key_launch_enabled(const RunKeyEntry& entry);
+Result<bool> run_key_launch_enabled(const RunKeyEntry& entry);
 
-}  // namespace lv::native::win
+}  // namespace lv::desktop::win32

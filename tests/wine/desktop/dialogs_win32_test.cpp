@@ -1,7 +1,5 @@
-// The dialog facility a Win32 shell registers: the update question as a task
-// dialog on a thread of its own, true only for the confirm button.
-#include "updater/win/task_dialogs.hpp"
-
+// The dialog facility the Win32 shell registers: each question a task dialog
+// on a thread of its own, true only for the confirm button.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,13 +9,14 @@
 #include <chrono>
 #include <thread>
 
-#include "updater/win/update_task_dialog.hpp"
+#include "desktop/win32/facilities_win32.hpp"
+#include "desktop/win32/task_dialog.hpp"
 
-namespace lv::updater {
+namespace lv::desktop::win32 {
 namespace {
 
 TEST(TaskDialogFacility, ShowsTheQuestionOnAThreadOfItsOwn) {
-  const auto dialogs = make_task_dialogs();
+  const auto dialogs = make_dialogs();
   for (const auto& [button, answer] : {std::pair{kConfirmButtonId, true}, {kCancelButtonId, false}, {IDCANCEL, false}}) {
     SCOPED_TRACE(button);
     std::atomic<DWORD> shown_on{0};
@@ -33,7 +32,7 @@ TEST(TaskDialogFacility, ShowsTheQuestionOnAThreadOfItsOwn) {
       }
     });
     const Result<bool> got = dialogs->blocking_show(
-        {"Install it now?", "Update available", desktop::DialogKind::info, "Update and restart", "Later"});
+        {"Install it now?", "Update available", DialogKind::info, "Update and restart", "Later"});
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, answer);
     user.join();
@@ -43,4 +42,4 @@ TEST(TaskDialogFacility, ShowsTheQuestionOnAThreadOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace lv::updater
+}  // namespace lv::desktop::win32

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "native/win/run_key_launch.hpp"
+#include "desktop/win32/run_key_launch.hpp"
 
+namespace lv::desktop::win32 {
 namespace {
-
-using namespace lv::native::win;
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kApprovedKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
@@ -100,3 +99,4 @@ TEST(RunKeyEntryForThisExecutable, NamesTheRunningExecutableByItsFullPath) {
 }
 
 }  // namespace
+}  // namespace lv::desktop::win32

@@ -11,7 +11,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
-namespace lv::native::win {
+namespace lv {
 
 // {82BA7092-4C88-427D-A7BC-16DD93FEB67E}
 inline constexpr IID kIidRestrictedErrorInfo = {
@@ -23,6 +23,6 @@ struct RestrictedErrorInfo : IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetReference(BSTR* reference) = 0;
 };
 
-}  // namespace lv::native::win
+}  // namespace lv
 
 #pragma GCC diagnostic pop

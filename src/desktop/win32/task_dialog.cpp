@@ -1,10 +1,10 @@
-#include "updater/win/update_task_dialog.hpp"
+#include "desktop/win32/task_dialog.hpp"
 
 #include <commctrl.h>
 
 #include "base/win/text.hpp"
 
-namespace lv::updater {
+namespace lv::desktop::win32 {
 namespace {
 
 HRESULT CALLBACK on_notification(HWND window, UINT notification, WPARAM, LPARAM, LONG_PTR data) {
@@ -15,22 +15,22 @@ HRESULT CALLBACK on_notification(HWND window, UINT notification, WPARAM, LPARAM,
   return S_OK;
 }
 
-PCWSTR icon_of(desktop::DialogKind kind) {
+PCWSTR icon_of(DialogKind kind) {
   switch (kind) {
-    case desktop::DialogKind::warning: return TD_WARNING_ICON;
-    case desktop::DialogKind::error: return TD_ERROR_ICON;
-    case desktop::DialogKind::info: break;
+    case DialogKind::warning: return TD_WARNING_ICON;
+    case DialogKind::error: return TD_ERROR_ICON;
+    case DialogKind::info: break;
   }
   return TD_INFORMATION_ICON;
 }
 
 }  // namespace
 
-Result<bool> show_update_task_dialog(const TaskDialogTexts& texts, const std::function<void(HWND)>& on_created) {
-  const std::wstring title = to_utf16(texts.title);
-  const std::wstring message = to_utf16(texts.message);
-  const std::wstring confirm = to_utf16(texts.confirm);
-  const std::wstring cancel = to_utf16(texts.cancel);
+Result<bool> show_task_dialog(const MessageDialog& dialog, const std::function<void(HWND)>& on_created) {
+  const std::wstring title = to_utf16(dialog.title);
+  const std::wstring message = to_utf16(dialog.message);
+  const std::wstring confirm = to_utf16(dialog.ok_label);
+  const std::wstring cancel = to_utf16(dialog.cancel_label);
   const TASKDIALOG_BUTTON buttons[] = {{kConfirmButtonId, confirm.c_str()}, {kCancelButtonId, cancel.c_str()}};
 
   TASKDIALOGCONFIG config{};
@@ -38,7 +38,7 @@ Result<bool> show_update_task_dialog(const TaskDialogTexts& texts, const std::fu
   config.hwndParent = nullptr;
   config.dwFlags = TDF_SIZE_TO_CONTENT | TDF_ALLOW_DIALOG_CANCELLATION;
   config.pszWindowTitle = title.c_str();
-  config.pszMainIcon = icon_of(texts.kind);
+  config.pszMainIcon = icon_of(dialog.kind);
   config.pszMainInstruction = nullptr;
   config.pszContent = message.c_str();
   config.cButtons = 2;
@@ -63,4 +63,4 @@ Result<bool> show_update_task_dialog(const TaskDialogTexts& texts, const std::fu
   return make_error("the message dialog gave no answer");
 }
 
-}  // namespace lv::updater
+}  // namespace lv::desktop::win32
