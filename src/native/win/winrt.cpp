@@ -37,8 +37,9 @@ WinResult<ComPtr<IUnknown>> activation_factory(std::wstring_view class_name, con
   if (found == CO_E_NOTINITIALIZED) {
     // This thread has no apartment and nothing in the program makes one: the
     // process joins the multithreaded apartment once, for the rest of its life.
+    release_error_info();
     CO_MTA_USAGE_COOKIE cookie = nullptr;
-    join_mta(&cookie);
+    if (FAILED(join_mta(&cookie))) release_error_info();  // the second lookup tells
     factory = nullptr;
     found = lookup(name.value().get(), iid, &factory);
   }
