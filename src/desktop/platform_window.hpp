@@ -82,6 +82,11 @@ class PlatformWindow : public WindowBackend {
   bool navigation_allowed(const std::string& url) const {
     return settings_.on_navigation ? settings_.on_navigation(url) : true;
   }
+  // A page asks for a new window: its window's hook answers; a window
+  // without one keeps the shell's default, which opens nothing.
+  NewWindowResponse new_window_requested(const std::string& url, const NewWindowFeatures& features) const {
+    return settings_.on_new_window ? settings_.on_new_window(url, features) : NewWindowResponse::deny;
+  }
   void page_load(const std::string& url, PageLoadPhase phase) {
     if (!settings_.on_page_load) return;
     if (auto core = core_.lock()) settings_.on_page_load(Window(core), url, phase);

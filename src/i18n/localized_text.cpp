@@ -15,7 +15,7 @@ struct Entry {
 };
 
 // "…" is U+2026, one character.
-constexpr std::array<Entry, 13> kTexts{{
+constexpr std::array<Entry, 12> kTexts{{
     {"open", "Open Larkvault", "Abrir Larkvault"},
     {"search", "Search\u2026", "Buscar\u2026"},
     {"lock", "Lock now", "Bloquear ahora"},
@@ -24,12 +24,6 @@ constexpr std::array<Entry, 13> kTexts{{
     {"update_body", "Do you want to update and restart now?", "\u00bfQuer\u00e9s actualizar y reiniciar ahora?"},
     {"update_ok", "Update and restart", "Actualizar y reiniciar"},
     {"later", "Later", "M\u00e1s tarde"},
-    // Shown in place of the web application by a Windows build without a web view.
-    {"no_web_view",
-     "This build of Larkvault has no web view (Microsoft Edge WebView2), so it cannot show the Larkvault web "
-     "application. The tray menu and the shortcut still work.",
-     "Esta compilaci\u00f3n de Larkvault no tiene vista web (Microsoft Edge WebView2), as\u00ed que no puede mostrar "
-     "la aplicaci\u00f3n web de Larkvault. El men\u00fa de la bandeja y el atajo siguen funcionando."},
     // Kept for the application menu's labels, although nothing shows them today.
     {"reload", "Reload", "Recargar"},
     {"edit", "Edit", "Edici\u00f3n"},
@@ -56,10 +50,12 @@ std::string_view text_in(std::string_view key, TextLanguage language) {
   return {};
 }
 
-std::string_view localized_text(std::string_view key) {
+TextLanguage user_text_language() {
   const auto language = preferred_ui_language();
-  return text_in(key, text_language_for(language ? std::optional<std::string_view>(*language) : std::nullopt));
+  return text_language_for(language ? std::optional<std::string_view>(*language) : std::nullopt);
 }
+
+std::string_view localized_text(std::string_view key) { return text_in(key, user_text_language()); }
 
 std::vector<std::string> page_languages() {
   if (auto language = preferred_ui_language()) return {std::move(*language)};

@@ -15,6 +15,9 @@ enum class TextLanguage { English, Spanish };
 // otherwise, and when there is no language at all.
 TextLanguage text_language_for(std::optional<std::string_view> ui_language);
 
+// The language of the user's first preferred UI language, asked afresh.
+TextLanguage user_text_language();
+
 // The text of `key` in `language`; the empty text for a key not in the table.
 // Keys match exactly (case-sensitive). Texts are UTF-8 constants.
 std::string_view text_in(std::string_view key, TextLanguage language);

@@ -53,6 +53,11 @@ WindowsError com_error(HRESULT code) {
   return error;
 }
 
+void release_error_info() {
+  ComPtr<IErrorInfo> left;
+  GetErrorInfo(0, left.GetAddressOf());
+}
+
 std::string windows_error_text(const WindowsError& error) {
   std::string message =
       error.info ? trimmed(to_utf8(error_info_message(error.info.Get()))) : system_message(static_cast<DWORD>(error.code));

@@ -28,6 +28,10 @@ WindowsError last_win32_error();
 WindowsError win32_error(DWORD code);
 // A failed COM or Windows Runtime call, with the calling thread's error information.
 WindowsError com_error(HRESULT code);
+// For a failed COM or Windows Runtime call that is not reported: releases the
+// error information it left on this thread unread, so that a later failure on
+// the same thread is not described with its text.
+void release_error_info();
 
 std::string windows_error_text(const WindowsError& error);
 

@@ -397,8 +397,7 @@ void GtkWindowBackend::on_destroyed() {
 }
 
 WebKitWebView* GtkWindowBackend::on_create(const std::string& url) {
-  if (!settings_.on_new_window) return nullptr;
-  if (settings_.on_new_window(url, NewWindowFeatures{}) != NewWindowResponse::allow) return nullptr;
+  if (new_window_requested(url, NewWindowFeatures{}) != NewWindowResponse::allow) return nullptr;
   // The shell's popup: no bridge, no hooks of the app; closed with its page.
   WebKitUserContentManager* plain = webkit_user_content_manager_new();
   auto* popup = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", view_, "user-content-manager", plain,

@@ -1,7 +1,7 @@
 #include "desktop/win32/notice_page_host.hpp"
 
 #include "base/win/text.hpp"
-#include "i18n/localized_text.hpp"
+#include "i18n/no_web_view_notice.hpp"
 
 namespace lv::desktop::win32 {
 namespace {
@@ -11,7 +11,7 @@ constexpr int kMarginDip = 24;
 class NoticePageHost final : public PageHost {
  public:
   explicit NoticePageHost(HWND parent) : parent_(parent) {
-    const std::wstring text = to_utf16(i18n::localized_text("no_web_view"));
+    const std::wstring text = to_utf16(i18n::no_web_view_notice());
     label_ = CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 0, 0, 0,
                              parent, nullptr, GetModuleHandleW(nullptr), nullptr);
     const UINT dpi = GetDpiForWindow(parent);

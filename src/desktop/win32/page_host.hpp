@@ -26,6 +26,10 @@ struct PageHostHooks {
   // Before every top-level navigation, the window's own included; false
   // stops it before anything of the new page loads.
   std::function<bool(const std::string& url)> navigation;
+  // A page asks for a new window (window.open, a link to a new tab). allow:
+  // the host opens its own popup window on `url`, with neither the bridge nor
+  // the application's hooks; deny: nothing opens.
+  NewWindowHook new_window;
   // A top-level document started (the previous one's listeners are gone
   // with it) or finished loading.
   std::function<void(const std::string& url, PageLoadPhase phase)> page_load;

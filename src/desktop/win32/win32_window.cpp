@@ -135,6 +135,9 @@ Status Win32Window::build() {
 PageHostHooks Win32Window::page_hooks() {
   PageHostHooks hooks;
   hooks.navigation = [this](const std::string& url) { return navigation_allowed(url); };
+  hooks.new_window = [this](const std::string& url, const NewWindowFeatures& features) {
+    return new_window_requested(url, features);
+  };
   hooks.page_load = [this](const std::string& url, PageLoadPhase phase) {
     if (phase == PageLoadPhase::started) new_document();
     page_load(url, phase);

@@ -44,7 +44,10 @@ WinResult<StartupTaskRef> get_startup_task() {
 bool startup_task_is_on(const WinResult<StartupTaskRef>& task) {
   if (!task.ok()) return false;
   abi::StartupTaskState state{};
-  if (FAILED(task.value()->get_State(&state))) return false;  // its error is released unread
+  if (FAILED(task.value()->get_State(&state))) {
+    release_error_info();
+    return false;
+  }
   return is_on(state);
 }
 

@@ -38,8 +38,9 @@ WinResult<ComPtr<IUnknown>> activation_factory(std::wstring_view class_name, con
     // This thread has no apartment, and the blocking pool's threads, where
     // the lookups run, never make one: the process joins the multithreaded
     // apartment once, for the rest of its life.
+    release_error_info();
     CO_MTA_USAGE_COOKIE cookie = nullptr;
-    join_mta(&cookie);
+    if (FAILED(join_mta(&cookie))) release_error_info();  // the second lookup tells
     factory = nullptr;
     found = lookup(name.value().get(), iid, &factory);
   }

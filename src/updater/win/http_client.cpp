@@ -14,32 +14,14 @@
 #include "updater/http_client.hpp"
 #include "updater/http_url.hpp"
 #include "updater/win/error_text.hpp"
+#include "updater/win/winhttp_session.hpp"
 
 namespace lv::updater {
 namespace {
 
-struct HandleCloser {
-  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
-};
-using Handle = std::unique_ptr<void, HandleCloser>;
-
 // WinHTTP's codes have their texts in winhttp.dll, not among the system's.
 Error winhttp_error(DWORD code) { return windows_error(code, GetModuleHandleW(L"winhttp.dll"), "WinHTTP error "); }
 Error last_winhttp_error() { return winhttp_error(GetLastError()); }
-
-Result<Handle> open_session(const std::string& user_agent) {
-  const std::wstring agent = to_utf16(user_agent);
-  HINTERNET session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0);
-  // Before Windows 8.1 the automatic type does not exist; the default one
-  // reads the system's configured proxy.
-  if (session == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
-    session = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                          WINHTTP_NO_PROXY_BYPASS, 0);
-  }
-  if (session == nullptr) return last_winhttp_error();
-  return Handle(session);
-}
 
 std::optional<std::wstring> header(HINTERNET request, DWORD query) {
   DWORD size = 0;
@@ -72,8 +54,8 @@ bool is_redirect(DWORD status) {
 }
 
 struct Exchange {
-  Handle connection;
-  Handle request;
+  WinHttpHandle connection;
+  WinHttpHandle request;
   DWORD status = 0;
 };
 
@@ -137,6 +119,30 @@ Status read_body(HINTERNET request, const HttpGet& get, std::vector<std::uint8_t
 }
 
 }  // namespace
+
+Result<WinHttpHandle> open_session(const std::string& user_agent) {
+  const std::wstring agent = to_utf16(user_agent);
+  HINTERNET opened = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0);
+  // Before Windows 8.1 the automatic type does not exist; the default one
+  // reads the system's configured proxy.
+  if (opened == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) {
+    opened = WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                         WINHTTP_NO_PROXY_BYPASS, 0);
+  }
+  if (opened == nullptr) return last_winhttp_error();
+  WinHttpHandle session(opened);
+  // WinHTTP would give up after 60 s of connecting, 30 s of sending or of
+  // waiting for data, and 90 s for a response's head; a slow link must not cut
+  // an update short. Zero lifts the limits of name lookup, connecting,
+  // sending and receiving; the head's limit takes INFINITE. Requests take these from their session.
+  DWORD no_limit = INFINITE;
+  if (!WinHttpSetTimeouts(session.get(), 0, 0, 0, 0) ||
+      !WinHttpSetOption(session.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &no_limit, sizeof no_limit)) {
+    return last_winhttp_error();
+  }
+  return session;
+}
 
 Result<HttpResponse> http_get(const HttpGet& request) {
   auto url = request_url(request.url);

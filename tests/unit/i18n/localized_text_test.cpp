@@ -46,7 +46,7 @@ TEST(TextLookup, EveryKeyInBothLanguages) {
 }
 
 TEST(TextLookup, UnknownKeysGiveTheEmptyText) {
-  for (auto key : {"Open", "OPEN", "open ", "", "reload\n", "separator"}) {
+  for (auto key : {"Open", "OPEN", "open ", "", "reload\n", "separator", "no_web_view"}) {
     EXPECT_TRUE(text_in(key, TextLanguage::English).empty()) << key;
     EXPECT_TRUE(text_in(key, TextLanguage::Spanish).empty()) << key;
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "i18n/localized_text.hpp"
+#include "i18n/no_web_view_notice.hpp"
 
 namespace lv::i18n {
 namespace {
@@ -64,6 +65,15 @@ TEST(UiLanguage, LocalizedTextFollowsTheSettingOnEveryCall) {
   set_environment({nullptr, nullptr, nullptr, nullptr});
   EXPECT_EQ(localized_text("quit"), "Quit Larkvault");
   EXPECT_EQ(localized_text("Open"), "");
+}
+
+// The notice is not in the text table but speaks the language its texts would.
+TEST(UiLanguage, TheNoWebViewNoticeFollowsTheSameChoice) {
+  set_environment({nullptr, nullptr, nullptr, "es_AR.UTF-8"});
+  EXPECT_EQ(no_web_view_notice(), no_web_view_notice(TextLanguage::Spanish));
+  set_environment({"pt_BR:es_AR", nullptr, nullptr, "es_AR.UTF-8"});
+  EXPECT_EQ(no_web_view_notice(), no_web_view_notice(TextLanguage::English));
+  EXPECT_NE(no_web_view_notice(TextLanguage::English), no_web_view_notice(TextLanguage::Spanish));
 }
 
 // The pages are told the language the texts above are chosen by.

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <oleauto.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,25 @@ bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// What a failing Windows Runtime call leaves on its thread: an error object
+// that describes the failure.
+void leave_error_info(const wchar_t* description) {
+  ComPtr<ICreateErrorInfo> made;
+  ASSERT_EQ(CreateErrorInfo(made.GetAddressOf()), S_OK);
+  made->SetDescription(const_cast<wchar_t*>(description));
+  ComPtr<IErrorInfo> info;
+  ASSERT_EQ(made.As(&info), S_OK);
+  ASSERT_EQ(SetErrorInfo(0, info.Get()), S_OK);
+}
+
+bool error_info_left() {
+  ComPtr<IErrorInfo> left;
+  return GetErrorInfo(0, left.GetAddressOf()) == S_OK;
+}
+
+// The text of a failure that left no error information: the system's message.
+std::string plain_text(HRESULT code) { return windows_error_text(WindowsError{code, nullptr}); }
+
 // --- the factory lookup -----------------------------------------------------
 
 // A stand-in factory: any COM object will do.
@@ -51,6 +71,7 @@ class Unknown final : public IUnknown {
 struct Answer {
   HRESULT code;
   bool with_factory;
+  const wchar_t* error_info = nullptr;  // left on the thread with the answer
 };
 std::vector<Answer> lookup_answers;
 std::size_t lookups = 0;
@@ -60,6 +81,7 @@ Unknown the_factory;
 HRESULT WINAPI fake_lookup(HSTRING, REFIID, void** factory) {
   const Answer answer = lookup_answers.at(lookups++);
   *factory = nullptr;
+  if (answer.error_info != nullptr) leave_error_info(answer.error_info);
   if (answer.with_factory) {
     the_factory.AddRef();
     *factory = &the_factory;
@@ -71,6 +93,13 @@ HRESULT WINAPI fake_join(CO_MTA_USAGE_COOKIE* cookie) {
   ++mta_joins;
   *cookie = reinterpret_cast<CO_MTA_USAGE_COOKIE>(1);
   return S_OK;
+}
+
+HRESULT WINAPI failing_join(CO_MTA_USAGE_COOKIE* cookie) {
+  ++mta_joins;
+  *cookie = nullptr;
+  leave_error_info(L"No apartment to join");
+  return E_OUTOFMEMORY;
 }
 
 struct LookupCase {
@@ -109,6 +138,37 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"ClassNotRegistered", {{REGDB_E_CLASSNOTREG, false}}, REGDB_E_CLASSNOTREG, 0},
         LookupCase{"SuccessWithoutAFactory", {{S_OK, false}}, E_POINTER, 0}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A failure the lookup gets past is not reported: its error information must
+// not describe the failure that is.
+TEST(FactoryLookupErrors, FailuresGotPastLeaveNoTextBehind) {
+  struct Road {
+    const char* name;
+    std::vector<Answer> answers;
+    MtaUsageIncrement join;
+    HRESULT outcome;
+  };
+  const Road roads[] = {
+      {"apartment joined", {{CO_E_NOTINITIALIZED, false, L"No apartment"}, {S_OK, true}}, fake_join, S_OK},
+      {"join failed", {{CO_E_NOTINITIALIZED, false}, {S_OK, true}}, failing_join, S_OK},
+      {"class missing after the join",
+       {{CO_E_NOTINITIALIZED, false, L"No apartment"}, {REGDB_E_CLASSNOTREG, false}},
+       fake_join,
+       REGDB_E_CLASSNOTREG},
+  };
+  for (const Road& road : roads) {
+    lookup_answers = road.answers;
+    lookups = 0;
+    auto factory = activation_factory(L"Some.Class", IID_IUnknown, fake_lookup, road.join);
+    if (road.outcome == S_OK) {
+      EXPECT_TRUE(factory.ok()) << road.name;
+    } else {
+      ASSERT_FALSE(factory.ok()) << road.name;
+      EXPECT_EQ(windows_error_text(factory.error()), plain_text(road.outcome)) << road.name;
+    }
+    EXPECT_FALSE(error_info_left()) << road.name;
+  }
+}
 
 // --- the blocking wait -------------------------------------------------------
 
@@ -210,6 +270,7 @@ class FakeStartupTask final : public winabi::StartupTask {
   }
   HRESULT STDMETHODCALLTYPE get_State(winabi::StartupTaskState* value) override {
     *value = winabi::StartupTaskState{state};
+    if (FAILED(state_answer)) leave_error_info(L"State could not be read");
     return state_answer;
   }
 
@@ -261,6 +322,16 @@ TEST(StartupTaskSwitch, FailuresAnswerTheWindowsErrorText) {
     ASSERT_FALSE(no_task.ok());
     EXPECT_EQ(no_task.error().message, "0xA0041234");
   }
+}
+
+TEST(StartupTaskSwitch, AnUnreadableStateDoesNotDescribeALaterFailure) {
+  FakeStartupTask task;
+  task.state_answer = E_FAIL;
+  EXPECT_FALSE(startup_task_is_on(task_ref(task)));
+  task.disable_answer = E_ACCESSDENIED;
+  auto not_disabled = switch_startup_task(task_ref(task), false);
+  ASSERT_FALSE(not_disabled.ok());
+  EXPECT_EQ(not_disabled.error().message, plain_text(E_ACCESSDENIED));
 }
 
 TEST(StartupTaskSwitch, DisablingCallsDisableWhateverTheState) {

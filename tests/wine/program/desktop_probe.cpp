@@ -6,6 +6,8 @@
 //                                             until standard input closes
 //   desktop_probe pipe-flood IDENTIFIER       sends the single-instance pipe a 2 MiB message and
 //                                             prints whether a receipt came back
+//   desktop_probe opened FILE URL             the system's handler for web pages, standing in for the
+//                                             browser: adds URL as a line to FILE
 #include <windows.h>
 
 #include <cstdio>
@@ -108,6 +110,17 @@ int pipe_flood(const wchar_t* identifier) {
   return 0;
 }
 
+int opened(const wchar_t* file, const wchar_t* url) {
+  HANDLE out = CreateFileW(file, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return 2;
+  const std::string line = utf8(url) + "\n";
+  DWORD written = 0;
+  const bool done = WriteFile(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(out);
+  return done ? 0 : 2;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -116,7 +129,10 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && std::wcscmp(argv[1], L"hold-hotkey") == 0) return hold_hotkey();
   if (argc == 3 && std::wcscmp(argv[1], L"pipe-silent") == 0) return pipe_silent(argv[2]);
   if (argc == 3 && std::wcscmp(argv[1], L"pipe-flood") == 0) return pipe_flood(argv[2]);
-  std::fputs("usage: desktop_probe send CLASS MESSAGE WPARAM | clipboard | hold-hotkey | pipe-silent ID | pipe-flood ID\n",
-             stderr);
+  if (argc == 4 && std::wcscmp(argv[1], L"opened") == 0) return opened(argv[2], argv[3]);
+  std::fputs(
+      "usage: desktop_probe send CLASS MESSAGE WPARAM | clipboard | hold-hotkey | pipe-silent ID | pipe-flood ID"
+      " | opened FILE URL\n",
+      stderr);
   return 64;
 }

@@ -231,6 +231,11 @@ def started_twin(s, args, extra_env=None):
     return p
 
 
+def windows_path(path):
+    """A host path as the Wine prefix's programs name it (drive Z: is the root)."""
+    return "Z:" + path.replace("/", "\\")
+
+
 def x_window(s, name, timeout=15):
     return wait_until(lambda: s.windows_named(name), timeout, f"a visible window named {name}")[0]
 
@@ -552,6 +557,44 @@ def scenario_page_commands(s, args):
         p.stop()
 
 
+def scenario_new_windows(s, args):
+    """A page's request for a new window: the main window opens a payment
+    provider's https page in the host's popup and hands every other web page,
+    its own origin's included, to the system's handler; the quick window has
+    no hook of its own and opens nothing."""
+    opened = os.path.join(s.root, "opened.txt")
+    # The prefix's handler for web pages: the probe, writing down what it was given.
+    handler = f'"{windows_path(args.probe)}" opened "{windows_path(opened)}" "%1"'
+    for scheme in ("http", "https"):
+        s.wine("reg", "add", rf"HKCR\{scheme}\shell\open\command", "/ve", "/d", handler, "/f")
+    p = started_twin(s, args)
+    try:
+        cases = [  # window, url, answer, handed to the system's handler
+            ("main", ORIGIN + "/app/help", "deny", True),
+            ("main", "https://checkout.stripe.com/pay/1", "allow", False),
+            ("main", "https://www.mercadopago.com.ar/checkout", "allow", False),
+            ("main", "http://checkout.stripe.com/pay/1", "deny", True),
+            ("main", "https://example.org/news", "deny", True),
+            ("main", "javascript:alert(1)", "deny", False),
+            ("quick", "https://checkout.stripe.com/pay/1", "deny", False),
+            ("quick", "https://example.org/quick", "deny", False),
+        ]
+        for window, url, answer, _ in cases:
+            since = len(p.reports)
+            p.order(op="open", window=window, url=url)
+            report = p.wait_report(lambda r: r.get("kind") == "new-window", what=f"the answer for {url}", since=since)
+            assert (report["window"], report["url"], report["answer"]) == (window, url, answer), report
+        handed = [url for _, url, _, to_system in cases if to_system]
+
+        def lines():
+            with open(opened) as f:
+                return sorted(f.read().splitlines())
+        wait_until(lambda: os.path.exists(opened) and lines() == sorted(handed), 20,
+                   f"the system's handler given exactly {handed}")
+    finally:
+        p.stop()
+
+
 def scenario_deep_link(s, args):
     """A second launch hands its deep link over and ends with 0, while a
     silent client holds a connection and an oversized message is refused; the
@@ -612,7 +655,8 @@ def scenario_update_road(s, args):
 
 SCENARIOS = [scenario_program_starts, scenario_spanish_notice, scenario_quick_shortcut, scenario_scaled_display,
              scenario_shortcut_taken,
-             scenario_tray, scenario_tray_language, scenario_lock_watcher, scenario_page_commands, scenario_deep_link,
+             scenario_tray, scenario_tray_language, scenario_lock_watcher, scenario_page_commands, scenario_new_windows,
+             scenario_deep_link,
              scenario_update_road]
 
 

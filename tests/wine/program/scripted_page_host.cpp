@@ -157,6 +157,14 @@ class ScriptedPageHost final : public PageHost {
     }
   }
 
+  // A web view opens its popup only when the hook allows it; the scripted
+  // host opens none either way and reports the answer.
+  void open_window(const std::string& url) {
+    const bool allowed = settings_.hooks.new_window &&
+                         settings_.hooks.new_window(url, desktop::NewWindowFeatures{}) == desktop::NewWindowResponse::allow;
+    report({{"kind", "new-window"}, {"window", settings_.label}, {"url", url}, {"answer", allowed ? "allow" : "deny"}});
+  }
+
   void call(const Json& order) {
     Json message{{"command", order.value("command", "")}};
     if (order.contains("args")) message["args"] = order["args"];
@@ -197,6 +205,7 @@ class ScriptedPageHost final : public PageHost {
     if (it == g_hosts.end()) return report({{"kind", "error"}, {"order", text}, {"error", "no such window"}});
     if (op == "call") return it->second->call(order);
     if (op == "go") return it->second->load(order.value("url", ""));
+    if (op == "open") return it->second->open_window(order.value("url", ""));
     report({{"kind", "error"}, {"order", text}, {"error", "unknown op"}});
   }
 

@@ -3,6 +3,7 @@
 
 #include "support/loopback_http_server.hpp"
 #include "updater/http_client.hpp"
+#include "updater/win/winhttp_session.hpp"
 
 namespace lv::updater {
 namespace {
@@ -42,6 +43,34 @@ TEST(WinHttpTransport, AnyStatusIsAResponse) {
     const auto response = http_get({server.url("/x"), "application/json", "ua", {}});
     ASSERT_TRUE(response.ok()) << response.error().message;
     EXPECT_EQ(response->status, status);
+  }
+}
+
+// The update requests have no time limit: none of WinHTTP's own defaults
+// reaches a request opened from the session.
+TEST(WinHttpTransport, RequestsHaveNoTimeLimit) {
+  auto session = open_session("ua");
+  ASSERT_TRUE(session.ok()) << session.error().message;
+  WinHttpHandle connection(WinHttpConnect(session->get(), L"127.0.0.1", INTERNET_DEFAULT_HTTP_PORT, 0));
+  ASSERT_TRUE(connection);
+  WinHttpHandle request(WinHttpOpenRequest(connection.get(), L"GET", L"/latest.json", nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES, 0));
+  ASSERT_TRUE(request);
+  const struct {
+    DWORD option;
+    const char* name;
+    DWORD expected;
+  } limits[] = {
+      {WINHTTP_OPTION_RESOLVE_TIMEOUT, "name lookup", 0},
+      {WINHTTP_OPTION_CONNECT_TIMEOUT, "connect", 0},
+      {WINHTTP_OPTION_SEND_TIMEOUT, "send", 0},
+      {WINHTTP_OPTION_RECEIVE_TIMEOUT, "receive", 0},
+      {WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, "response head", INFINITE},
+  };
+  for (const auto& limit : limits) {
+    DWORD value = 12345, size = sizeof value;
+    ASSERT_TRUE(WinHttpQueryOption(request.get(), limit.option, &value, &size)) << limit.name;
+    EXPECT_EQ(value, limit.expected) << limit.name;
   }
 }
 
