@@ -110,6 +110,40 @@ TEST(WindowState, RestoringNeverHidesAWindow) {
   std::filesystem::remove_all(dir, ec);
 }
 
+TEST(WindowState, AStartUpThatFailsLeavesTheSavedStateAsItWas) {
+  const SavedWindowState last_run{{1000, 700}, {30, 40}, false, true, true, false};
+  for (const bool had_file : {false, true}) {
+    auto dir = unique_dir("lv-window-state-failed-setup");
+    const std::string file = dir + "/.window-state.json";
+    if (had_file) {
+      std::filesystem::create_directories(dir);
+      ASSERT_TRUE(detail::write_window_states(file, {{"main", last_run}}).ok());
+    }
+    fake::Shell shell;
+    shell.set_config_dir(dir);
+    AppBuilder b;
+    b.facility(WindowStateConfig{{"quick"}});
+    // The main window is built, then the quick window fails.
+    b.setup([](const AppHandle& a) -> Status {
+      static_cast<void>(WindowBuilder(a, "main", WebviewUrl::app("index.html")).build());
+      return make_error("no quick window");
+    });
+    ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
+    ::testing::internal::CaptureStderr();
+    shell.start();
+    ::testing::internal::GetCapturedStderr();
+    shell.set_window("main", [](fake::FakeWindowState& w) { w.saved = {{800, 600}, {5, 5}, false, true, true, false}; });
+    EXPECT_EQ(shell.finish_loop(), 101);
+    if (had_file) {
+      EXPECT_EQ(detail::read_window_states(file), (detail::WindowStates{{"main", last_run}}));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+}
+
 // A 1920 x 1080 monitor with a 32-pixel panel on top, and a 2560 x 1440 one
 // at scale 2 on its right.
 const Monitor kLeft{{0, 0}, {1920, 1080}, {{0, 32}, {1920, 1048}}, 1.0};
