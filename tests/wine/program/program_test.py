@@ -467,8 +467,9 @@ def scenario_shortcut_taken(s, args):
 
 def scenario_tray(s, args):
     """Left click shows the main window; "Search…" hides the visible quick
-    window and shows the hidden one; "Lock now" sends lock-vault to both
-    pages; the icon has no tooltip; "Quit Larkvault" ends with 0 and takes
+    window and shows the hidden one (the press on the icon takes the focus
+    first, which the quick window does not count as lost until it goes on to
+    another window); "Lock now" sends lock-vault to both pages; the icon has no tooltip; "Quit Larkvault" ends with 0 and takes
     the icon away (Wine would drop a dead process's icon itself, Windows
     does not: the twin reports whether its icon is still there as it ends)."""
     notepad = s.spawn([WINE, "notepad"])
