@@ -125,7 +125,8 @@ void AppCore::unlisten(EventId id) {
 int AppCore::run(RunEventHandler on_event) {
   on_run_event_ = std::move(on_event);
   int code = backend_->run_loop();
-  save_window_state();
+  // A start-up that failed leaves the state saved by the last run as it was.
+  if (started_) save_window_state();
   if (on_run_event_) on_run_event_(handle(), RunEvent{RunEvent::Kind::exit, code});
   return code;
 }
@@ -140,6 +141,7 @@ void AppCore::loop_started() {
       return;
     }
   }
+  started_ = true;
   if (on_run_event_) on_run_event_(handle(), RunEvent{RunEvent::Kind::ready, 0});
 }
 

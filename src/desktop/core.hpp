@@ -207,6 +207,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::vector<AppListener> listeners_;
   std::atomic<EventId> last_event_id_{0};
   std::atomic<int> exit_code_{0};
+  bool started_ = false;  // the setup hook succeeded (main thread)
   std::optional<WindowStateConfig> window_state_;
   std::map<std::string, SavedWindowState> saved_states_;
   std::map<std::string, BuiltSizes> built_sizes_;

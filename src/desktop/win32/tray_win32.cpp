@@ -6,6 +6,7 @@
 #include "base/win/text.hpp"
 #include "desktop/accelerator.hpp"
 #include "desktop/win32/icons.hpp"
+#include "desktop/win32/tray_focus.hpp"
 #include "desktop/win32/win32_backend.hpp"
 
 namespace lv::desktop::win32 {
@@ -31,16 +32,21 @@ NOTIFYICONDATAW icon_data(HWND owner) {
   return data;
 }
 
+// A refused menu call's error. Wine refuses some calls without a last error:
+// the code is cleared before each call, so none is read as a stale one.
+Error refused(const std::string& what) {
+  const DWORD code = GetLastError();
+  return make_error(what + ": " + (code != 0 ? system_message(code) : "refused"));
+}
+
 }  // namespace
 
-Result<std::unique_ptr<Tray>> Tray::create(Win32Backend& backend, TraySettings settings) {
-  std::unique_ptr<Tray> tray(new Tray(backend, std::move(settings)));
-  tray->menu_ = CreatePopupMenu();
-  if (!tray->menu_) return make_error("the tray menu: " + system_message(GetLastError()));
-  for (const auto& entry : tray->settings_.menu.entries) {
+Status append_menu_entries(HMENU popup, const Menu& menu, std::vector<std::string>& item_ids) {
+  for (const auto& entry : menu.entries) {
     const auto* item = std::get_if<MenuItem>(&entry);
     if (!item) {
-      AppendMenuW(tray->menu_, MF_SEPARATOR, 0, nullptr);
+      SetLastError(0);
+      if (!AppendMenuW(popup, MF_SEPARATOR, 0, nullptr)) return refused("the tray menu's separator");
       continue;
     }
     std::string label = item->label;
@@ -49,10 +55,21 @@ Result<std::unique_ptr<Tray>> Tray::create(Win32Backend& backend, TraySettings s
       if (!acc) return acc.error();
       label += "\t" + accelerator_text(*acc);
     }
-    tray->item_ids_.push_back(item->id);
     const UINT flags = MF_STRING | (item->enabled ? MF_ENABLED : MF_GRAYED);
-    AppendMenuW(tray->menu_, flags, tray->item_ids_.size(), to_utf16(label).c_str());
+    const std::wstring text = to_utf16(label);
+    SetLastError(0);
+    if (!AppendMenuW(popup, flags, item_ids.size() + 1, text.c_str()))
+      return refused("the tray menu's item \"" + item->id + "\"");
+    item_ids.push_back(item->id);
   }
+  return {};
+}
+
+Result<std::unique_ptr<Tray>> Tray::create(Win32Backend& backend, TraySettings settings) {
+  std::unique_ptr<Tray> tray(new Tray(backend, std::move(settings)));
+  tray->menu_ = CreatePopupMenu();
+  if (!tray->menu_) return make_error("the tray menu: " + system_message(GetLastError()));
+  if (auto s = append_menu_entries(tray->menu_, tray->settings_.menu, tray->item_ids_); !s) return s.error();
   tray->icon_ = load_app_icon(GetSystemMetrics(SM_CXSMICON), tray->settings_.icon);
   if (!tray->add()) return make_error("the tray icon could not be added: " + system_message(GetLastError()));
   return tray;
@@ -67,11 +84,10 @@ Tray::~Tray() {
 
 bool Tray::add() {
   NOTIFYICONDATAW data = icon_data(backend_.message_window());
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  // No tooltip: the icon carries no text of its own.
+  data.uFlags = NIF_MESSAGE | NIF_ICON;
   data.uCallbackMessage = kTrayMessage;
   data.hIcon = icon_ ? icon_ : LoadIconW(nullptr, IDI_APPLICATION);
-  const std::wstring tip = to_utf16(backend_.core().context().product_name);
-  lstrcpynW(data.szTip, tip.c_str(), ARRAYSIZE(data.szTip));
   if (!Shell_NotifyIconW(NIM_ADD, &data)) return false;
   // Version 4: the pointer position comes with each message, and a context
   // menu request (mouse or keyboard) arrives as one WM_CONTEXTMENU.
@@ -121,10 +137,18 @@ void Tray::click(TrayIconEvent::Kind kind, MouseButton button, ButtonState state
 
 void Tray::show_menu(POINT at) {
   if (item_ids_.empty()) return;
-  HWND owner = backend_.message_window();
-  // Without the foreground the menu would not close when the user clicks
-  // elsewhere.
-  SetForegroundWindow(owner);
+  // The press on the icon took the focus from one of our windows: it gets
+  // the focus back.
+  if (HWND back = take_held_focus_loss()) SetForegroundWindow(back);
+  // The menu closes on a click elsewhere only while its owner has the
+  // foreground. When one of our windows has it already, that window owns the
+  // menu: handing the foreground to the hidden window would be a focus loss
+  // for it, and the quick window hides on one.
+  HWND owner = GetForegroundWindow();
+  if (!owner || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId()) {
+    owner = backend_.message_window();
+    SetForegroundWindow(owner);
+  }
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);

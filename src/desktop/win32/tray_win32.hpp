@@ -14,6 +14,10 @@ namespace lv::desktop::win32 {
 
 class Win32Backend;
 
+// Appends the menu's entries to `popup`: item n (from 1) is the command n,
+// and its id goes to item_ids[n - 1]. A refused entry gives its error.
+Status append_menu_entries(HMENU popup, const Menu& menu, std::vector<std::string>& item_ids);
+
 class Tray {
  public:
   static Result<std::unique_ptr<Tray>> create(Win32Backend& backend, TraySettings settings);

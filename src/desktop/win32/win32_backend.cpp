@@ -135,6 +135,10 @@ int Win32Backend::run_loop() {
       DispatchMessageW(&message);
     }
   }
+  // The icon goes with the loop: the process may end without destroying the
+  // backend, and Windows keeps a dead process's icon until the pointer
+  // passes over it.
+  tray_.reset();
   main_thread_.end();
   return core_->exit_code();
 }

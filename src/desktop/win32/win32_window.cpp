@@ -9,6 +9,7 @@
 #include "desktop/local_origin.hpp"
 #include "desktop/page_bridge.hpp"
 #include "desktop/win32/icons.hpp"
+#include "desktop/win32/tray_focus.hpp"
 #include "desktop/win32/win32_backend.hpp"
 #include "desktop/win32/window_placement.hpp"
 
@@ -181,8 +182,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_ACTIVATE:
+      // A press on the tray icon takes the focus first (tray_focus.hpp).
+      if (LOWORD(wparam) == WA_INACTIVE && hold_focus_loss(window_)) break;
+      if (LOWORD(wparam) != WA_INACTIVE) foreground_moved(window_);
       focus_changed(LOWORD(wparam) != WA_INACTIVE);
       break;
+    case kHeldFocusLostMessage:
+      focus_changed(false);
+      return 0;
     case WM_SIZE: {
       RECT client{};
       GetClientRect(window_, &client);

@@ -21,6 +21,16 @@ std::string unique_dir(const std::string& name) {
   return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(stamp))).string();
 }
 
+// Builds `shell` with window state kept in `dir` ("quick" denied) and
+// `setup`, if any, as its setup hook.
+bool build_keeping_state(fake::Shell& shell, const std::string& dir, SetupHook setup = {}) {
+  shell.set_config_dir(dir);
+  AppBuilder b;
+  b.facility(WindowStateConfig{{"quick"}});
+  if (setup) b.setup(std::move(setup));
+  return shell.build(std::move(b), shell.context()).ok();
+}
+
 TEST(WindowStateFile, RoundTripsAndSkipsMalformedEntries) {
   detail::WindowStates states{{"main", {{1200, 800}, {-10, 20}, true, false, true, false}}};
   auto json = detail::window_states_to_json(states);
@@ -59,15 +69,11 @@ TEST(WindowState, SavedAtLoopEndAndRestoredExceptForDeniedWindows) {
   SavedWindowState main_state{{1000, 700}, {30, 40}, false, true, true, false};
   {
     fake::Shell shell;
-    shell.set_config_dir(dir);
-    AppBuilder b;
-    b.facility(WindowStateConfig{{"quick"}});
-    b.setup([](const AppHandle& a) -> Status {
+    ASSERT_TRUE(build_keeping_state(shell, dir, [](const AppHandle& a) -> Status {
       static_cast<void>(WindowBuilder(a, "main", WebviewUrl::app("index.html")).build());
       static_cast<void>(WindowBuilder(a, "quick", WebviewUrl::app("index.html")).visible(false).build());
       return {};
-    });
-    ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
+    }));
     shell.start();
     shell.set_window("main", [&](fake::FakeWindowState& w) { w.saved = main_state; });
     shell.set_window("quick", [&](fake::FakeWindowState& w) { w.saved.size = {1, 1}; });
@@ -80,10 +86,7 @@ TEST(WindowState, SavedAtLoopEndAndRestoredExceptForDeniedWindows) {
 
   // Next start: main gets its state back (and is shown, being saved visible).
   fake::Shell shell;
-  shell.set_config_dir(dir);
-  AppBuilder b;
-  b.facility(WindowStateConfig{{"quick"}});
-  ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
+  ASSERT_TRUE(build_keeping_state(shell, dir));
   auto main = WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html")).visible(false).build();
   auto quick = WindowBuilder(shell.app(), "quick", WebviewUrl::app("index.html")).visible(false).build();
   ASSERT_TRUE(main.ok() && quick.ok());
@@ -100,14 +103,41 @@ TEST(WindowState, RestoringNeverHidesAWindow) {
   SavedWindowState hidden{{800, 600}, {0, 0}, false, false, true, false};
   ASSERT_TRUE(detail::write_window_states(dir + "/.window-state.json", {{"main", hidden}}).ok());
   fake::Shell shell;
-  shell.set_config_dir(dir);
-  AppBuilder b;
-  b.facility(WindowStateConfig{{"quick"}});
-  ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
+  ASSERT_TRUE(build_keeping_state(shell, dir));
   ASSERT_TRUE(WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html")).build().ok());
   EXPECT_TRUE(shell.window("main").visible);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+TEST(WindowState, AStartUpThatFailsLeavesTheSavedStateAsItWas) {
+  const SavedWindowState last_run{{1000, 700}, {30, 40}, false, true, true, false};
+  for (const bool had_file : {false, true}) {
+    auto dir = unique_dir("lv-window-state-failed-setup");
+    const std::string file = dir + "/.window-state.json";
+    if (had_file) {
+      std::filesystem::create_directories(dir);
+      ASSERT_TRUE(detail::write_window_states(file, {{"main", last_run}}).ok());
+    }
+    fake::Shell shell;
+    // The main window is built, then the quick window fails.
+    ASSERT_TRUE(build_keeping_state(shell, dir, [](const AppHandle& a) -> Status {
+      static_cast<void>(WindowBuilder(a, "main", WebviewUrl::app("index.html")).build());
+      return make_error("no quick window");
+    }));
+    ::testing::internal::CaptureStderr();
+    shell.start();
+    ::testing::internal::GetCapturedStderr();
+    shell.set_window("main", [](fake::FakeWindowState& w) { w.saved = {{800, 600}, {5, 5}, false, true, true, false}; });
+    EXPECT_EQ(shell.finish_loop(), 101);
+    if (had_file) {
+      EXPECT_EQ(detail::read_window_states(file), (detail::WindowStates{{"main", last_run}}));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
 }
 
 // A 1920 x 1080 monitor with a 32-pixel panel on top, and a 2560 x 1440 one
@@ -172,11 +202,8 @@ TEST(WindowState, AnUnusableSavedStateIsNeitherRestoredNorWrittenBack) {
   std::ofstream(file) << R"({"main":{"width":70000,"height":70000,"x":-69000,"y":5,"maximized":false,)"
                          R"("visible":true,"decorated":true,"fullscreen":false}})";
   fake::Shell shell;
-  shell.set_config_dir(dir);
   shell.set_monitors({kLeft, kRight});
-  AppBuilder b;
-  b.facility(WindowStateConfig{{"quick"}});
-  ASSERT_TRUE(shell.build(std::move(b), shell.context()).ok());
+  ASSERT_TRUE(build_keeping_state(shell, dir));
   ASSERT_TRUE(WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html"))
                   .inner_size(1200, 800)
                   .min_inner_size(900, 600)

@@ -3,7 +3,14 @@
 // the one the program ships, and one window more, "stray", which no grant
 // names. Built a second time as the update road's twin, whose update check
 // goes to the test's loopback server (LV_TEST_UPDATE_ENDPOINT) and trusts
-// the throwaway key the update fixtures are signed with.
+// the throwaway key the update fixtures are signed with. At its end it
+// reports whether its tray icon is still in the notification area.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/run.hpp"
 #include "config/constants.hpp"
 #include "desktop/window_builder.hpp"
@@ -35,4 +42,23 @@ Result<Application> AppBuilder::build(ShellContext context) && {
 
 }  // namespace lv::desktop
 
-int main() { lv::app::app_main(); }
+namespace {
+
+// The icon is the shell's hidden window's first; NIM_MODIFY changing nothing
+// succeeds only while the icon is there.
+void report_tray_icon_at_exit() {
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof icon;
+  icon.hWnd = FindWindowW(L"LarkvaultShell", nullptr);
+  icon.uID = 1;
+  const bool present = icon.hWnd && Shell_NotifyIconW(NIM_MODIFY, &icon);
+  std::printf("{\"kind\":\"exit\",\"tray_icon\":%s}\n", present ? "true" : "false");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  std::atexit(report_tray_icon_at_exit);
+  lv::app::app_main();
+}
