@@ -64,9 +64,6 @@ LRESULT CALLBACK Win32Backend::window_proc(HWND window, UINT message, WPARAM wpa
     case kRunQueuedMessage:
       self->main_thread().drain();
       return 0;
-    case kLoopStartedMessage:
-      self->core().loop_started();
-      return 0;
     case kTrayMessage:
       if (self->tray_) self->tray_->on_message(wparam, lparam);
       return 0;
@@ -126,8 +123,10 @@ Status Win32Backend::setup_facility(const FacilityConfig& config) {
 int Win32Backend::run_loop() {
   // Joined and left on this thread, around everything the loop runs.
   const MainThreadApartment apartment;
-  // The loop's first message runs the setup hook.
-  PostMessageW(message_window_, kLoopStartedMessage, 0, 0);
+  // The setup hook runs first, before any message: a second launch's hand-over
+  // or another task posted while the shell was built finds the windows and
+  // listeners the hook makes, as on GTK, whose hook is the loop's first source.
+  core().loop_started();
   if (!exit_requested_) {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -20,7 +20,6 @@ class HotKeys;
 
 // The backend's own messages to its hidden window.
 inline constexpr UINT kRunQueuedMessage = WM_APP + 1;
-inline constexpr UINT kLoopStartedMessage = WM_APP + 2;
 inline constexpr UINT kTrayMessage = WM_APP + 3;
 
 class Win32Backend final : public detail::PlatformBackend {
