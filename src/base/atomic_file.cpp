@@ -5,6 +5,7 @@
 
 #include "base/crypto.hpp"
 #include "base/file_calls.hpp"
+#include "base/utf8_path.hpp"
 
 namespace lv {
 namespace {
@@ -26,10 +27,10 @@ std::string random_suffix() {
 }  // namespace
 
 Status write_file_atomically(const std::string& path, std::string_view contents) {
-  fs::path target(path);
+  const fs::path target = path_from_utf8(path);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  if (ec) return make_error("cannot create " + target.parent_path().string() + ": " + ec.message());
+  if (ec) return make_error("cannot create " + utf8_from_path(target.parent_path()) + ": " + ec.message());
 
   // A fixed temporary name can be taken in advance (by a link to another
   // file, say); a fresh random one, created exclusively, cannot.

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/atomic_file.hpp"
+#include "base/utf8_path.hpp"
 
 namespace lv::desktop::detail {
 
@@ -55,7 +56,7 @@ WindowStates window_states_from_json(const Json& json) {
 }
 
 WindowStates read_window_states(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path_from_utf8(path), std::ios::binary);
   if (!in) return {};
   std::stringstream buffer;
   buffer << in.rdbuf();

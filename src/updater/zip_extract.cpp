@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/utf8_path.hpp"
 #include "updater/output_file.hpp"
 
 namespace lv::updater {
@@ -45,7 +46,7 @@ std::optional<std::filesystem::path> safe_relative_path(std::string_view name) {
       if (start == 0 && !name.empty()) return std::nullopt;  // a root: "/x" or "\x"
     } else {
       // Names are read as UTF-8, on Windows too.
-      out /= std::filesystem::path(std::u8string(part.begin(), part.end()));
+      out /= path_from_utf8(part);
       any = true;
     }
     start = end + 1;

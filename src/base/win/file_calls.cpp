@@ -3,16 +3,15 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <filesystem>
+
+#include "base/utf8_path.hpp"
 
 namespace lv::file_calls {
 namespace {
 
 HANDLE as_handle(Handle file) { return reinterpret_cast<HANDLE>(file); }
 
-std::wstring wide(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).wstring();
-}
+std::wstring wide(const std::string& utf8) { return path_from_utf8(utf8).native(); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/base64.hpp"
+#include "base/utf8_path.hpp"
 #include "desktop/accelerator.hpp"
 #include "desktop/page_bridge.hpp"
 
@@ -318,7 +319,7 @@ std::string fresh_temp_dir() {
   auto dir = std::filesystem::temp_directory_path() /
              ("lv-fake-shell-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
               std::to_string(counter++));
-  return dir.string();
+  return utf8_from_path(dir);
 }
 
 }  // namespace
@@ -343,7 +344,7 @@ Shell::~Shell() {
     state_->shortcut_handler = nullptr;
   }
   std::error_code ec;
-  std::filesystem::remove_all(state_->own_temp_dir, ec);
+  std::filesystem::remove_all(path_from_utf8(state_->own_temp_dir), ec);
 }
 
 ShellContext Shell::context() const {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/utf8_path.hpp"
+
 namespace lv {
 namespace {
 
@@ -58,6 +60,26 @@ TEST_F(AtomicFileTest, AFailureIsReportedAndLeavesNoTemporaryFile) {
   EXPECT_EQ(over_a_folder.error().message.rfind("cannot replace " + (dir_ / "taken").string() + ": ", 0), 0u)
       << over_a_folder.error().message;
   EXPECT_EQ(files_in(dir_), 2u);
+}
+
+// Profile folders carry the user's name: Spanish letters, and letters of a
+// script that no ANSI code page of a Spanish Windows holds.
+TEST_F(AtomicFileTest, AFolderNamedInAnyScriptIsWrittenWhereNamed) {
+  const std::string folder = "Jos\u00E9 Mu\u00F1oz \u03A9 \u96EA";
+  const std::string file = utf8_from_path(dir_) + "/" + folder + "/state.json";
+  ASSERT_TRUE(write_file_atomically(file, "first").ok());
+  ASSERT_TRUE(write_file_atomically(file, "second").ok());
+  EXPECT_EQ(read(path_from_utf8(file)), "second");
+  ASSERT_EQ(files_in(dir_), 1u) << "a folder of a mangled name was made beside it";
+  EXPECT_EQ(utf8_from_path(fs::directory_iterator(dir_)->path().filename()), folder);
+  EXPECT_EQ(files_in(path_from_utf8(utf8_from_path(dir_) + "/" + folder)), 1u);
+
+  // The folder's name comes back in the error as it was given.
+  const std::string plain = utf8_from_path(dir_) + "/" + folder + "/\u00F1";
+  std::ofstream(path_from_utf8(plain)) << "x";
+  auto in_a_file = write_file_atomically(plain + "/state.json", "x");
+  ASSERT_FALSE(in_a_file.ok());
+  EXPECT_EQ(in_a_file.error().message.rfind("cannot create " + plain + ": ", 0), 0u) << in_a_file.error().message;
 }
 
 #ifndef _WIN32

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/utf8_path.hpp"
 #include "desktop/window_state_fit.hpp"
 
 #include "fake_app.hpp"
@@ -16,9 +17,12 @@ namespace {
 
 using detail::SavedWindowState;
 
+// The configuration folder lies under the user's profile, whose name may hold
+// Spanish letters or letters no ANSI code page holds: the tests' folders do.
 std::string unique_dir(const std::string& name) {
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  return (std::filesystem::temp_directory_path() / (name + "-" + std::to_string(stamp))).string();
+  return utf8_from_path(std::filesystem::temp_directory_path()) + "/" + name + "-Jos\u00E9-\u00F1-\u03A9-\u96EA-" +
+         std::to_string(stamp);
 }
 
 // Builds `shell` with window state kept in `dir` ("quick" denied) and
@@ -60,7 +64,7 @@ TEST(WindowStateFile, WritingNeverFollowsALinkBesideTheFile) {
   victim >> kept;
   EXPECT_EQ(kept, "keep");
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(path_from_utf8(dir), ec);
 }
 #endif
 
@@ -80,6 +84,7 @@ TEST(WindowState, SavedAtLoopEndAndRestoredExceptForDeniedWindows) {
     shell.app().exit(0);
     EXPECT_EQ(shell.finish_loop(), 0);
   }
+  EXPECT_TRUE(std::filesystem::exists(path_from_utf8(dir) / ".window-state.json"));
   Json saved = detail::window_states_to_json(detail::read_window_states(dir + "/.window-state.json"));
   EXPECT_TRUE(saved.contains("main"));
   EXPECT_FALSE(saved.contains("quick"));
@@ -94,12 +99,12 @@ TEST(WindowState, SavedAtLoopEndAndRestoredExceptForDeniedWindows) {
   EXPECT_TRUE(shell.window("main").visible);
   EXPECT_TRUE(shell.ops_of("quick").empty());
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(path_from_utf8(dir), ec);
 }
 
 TEST(WindowState, RestoringNeverHidesAWindow) {
   auto dir = unique_dir("lv-window-state-hidden");
-  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(path_from_utf8(dir));
   SavedWindowState hidden{{800, 600}, {0, 0}, false, false, true, false};
   ASSERT_TRUE(detail::write_window_states(dir + "/.window-state.json", {{"main", hidden}}).ok());
   fake::Shell shell;
@@ -107,7 +112,7 @@ TEST(WindowState, RestoringNeverHidesAWindow) {
   ASSERT_TRUE(WindowBuilder(shell.app(), "main", WebviewUrl::app("index.html")).build().ok());
   EXPECT_TRUE(shell.window("main").visible);
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(path_from_utf8(dir), ec);
 }
 
 TEST(WindowState, AStartUpThatFailsLeavesTheSavedStateAsItWas) {
@@ -197,10 +202,10 @@ TEST(WindowStateFit, ARestoredWindowFitsAMonitorItCanBeReachedOn) {
 // written back at exit is usable too, even when the window reports otherwise.
 TEST(WindowState, AnUnusableSavedStateIsNeitherRestoredNorWrittenBack) {
   auto dir = unique_dir("lv-window-state-absurd");
-  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(path_from_utf8(dir));
   const std::string file = dir + "/.window-state.json";
-  std::ofstream(file) << R"({"main":{"width":70000,"height":70000,"x":-69000,"y":5,"maximized":false,)"
-                         R"("visible":true,"decorated":true,"fullscreen":false}})";
+  std::ofstream(path_from_utf8(file)) << R"({"main":{"width":70000,"height":70000,"x":-69000,"y":5,)"
+                                         R"("maximized":false,"visible":true,"decorated":true,"fullscreen":false}})";
   fake::Shell shell;
   shell.set_monitors({kLeft, kRight});
   ASSERT_TRUE(build_keeping_state(shell, dir));
@@ -221,7 +226,7 @@ TEST(WindowState, AnUnusableSavedStateIsNeitherRestoredNorWrittenBack) {
   EXPECT_EQ(saved["main"].size, (PhysicalSize{1200, 800}));  // built size, centred: off every monitor
   EXPECT_EQ(saved["main"].position, (PhysicalPosition{360, 156}));
   std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  std::filesystem::remove_all(path_from_utf8(dir), ec);
 }
 
 }  // namespace

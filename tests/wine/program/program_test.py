@@ -693,11 +693,55 @@ def scenario_update_road(s, args):
         server.close()
 
 
+def scenario_profile_named_in_spanish(s, args):
+    """The user's Roaming folder under C:\\users\\Jos\u00e9 (the known folder follows
+    the shell-folder values): the tray's quit writes the window state there,
+    and the next start reads it back (its size and place come back, and are
+    written again at the next quit)."""
+    key = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer"
+    folders = {"User Shell Folders": "REG_EXPAND_SZ", "Shell Folders": "REG_SZ"}
+    users = os.path.join(s.env["WINEPREFIX"], "drive_c", "users")
+    state = os.path.join(users, "Jos\u00e9", "AppData", "Roaming", IDENTIFIER, ".window-state.json")
+    old = {}
+    for folder in folders:
+        line = [ln for ln in s.wine("reg", "query", key + "\\" + folder, "/v", "AppData").stdout.splitlines()
+                if ln.strip().startswith("AppData")]
+        old[folder] = line[0].split(None, 2)[2]
+    try:
+        os.makedirs(os.path.dirname(os.path.dirname(state)))
+        for folder, kind in folders.items():
+            s.wine("reg", "add", key + "\\" + folder, "/v", "AppData", "/t", kind, "/d",
+                   "C:\\users\\Jos\u00e9\\AppData\\Roaming", "/f")
+
+        def start_and_quit():
+            p = Program(s, args.larkvault)
+            try:
+                x_window(s, "^Larkvault$", 30)
+                tray_menu_choose(s, "larkvault.exe", 3)
+                assert p.exit_code() == 0, p.stderr
+            finally:
+                p.stop()
+            assert os.path.exists(state), p.stderr
+            with open(state) as f:
+                return json.load(f)
+        saved = start_and_quit()
+        assert "main" in saved, saved
+        assert sorted(n for n in os.listdir(users) if n.startswith("Jos")) == ["Jos\u00e9"], os.listdir(users)
+        moved = dict(saved["main"], width=1000, height=700, x=saved["main"]["x"] + 40, y=saved["main"]["y"] + 30)
+        with open(state, "w") as f:
+            json.dump({"main": moved}, f)
+        assert start_and_quit()["main"] == moved
+    finally:
+        for folder, kind in folders.items():
+            s.wine("reg", "add", key + "\\" + folder, "/v", "AppData", "/t", kind, "/d", old[folder], "/f")
+        shutil.rmtree(os.path.join(users, "Jos\u00e9"), ignore_errors=True)
+
+
 SCENARIOS = [scenario_program_starts, scenario_spanish_notice, scenario_quick_shortcut, scenario_scaled_display,
              scenario_shortcut_taken,
              scenario_tray, scenario_tray_language, scenario_lock_watcher, scenario_page_commands, scenario_new_windows,
              scenario_deep_link,
-             scenario_update_road]
+             scenario_update_road, scenario_profile_named_in_spanish]
 
 
 def main():

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/base64.hpp"
+#include "base/utf8_path.hpp"
 #include "desktop/fake/fake_shell.hpp"
 #include "unit/updater/fake_update_host.hpp"
 #include "support/loopback_http_server.hpp"
@@ -53,22 +54,31 @@ class UpdateRoadWin : public ::testing::Test {
  protected:
   // Temporary files go to a folder of this test (named by the test alone, so
   // a death test's child finds the same one), where it can see what was left.
+  // The user's temporary folder lies in the profile and is named as the user
+  // is: its name holds letters the ANSI code page mangles or cannot hold.
   void SetUp() override {
     tmp_ = fs::temp_directory_path() /
            (std::string("lv-road-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    user_tmp_ = tmp_ / path_from_utf8("Jos\u00E9 Mu\u00F1oz \u03A9 \u96EA");
     fs::remove_all(tmp_);
-    fs::create_directories(tmp_);
+    fs::create_directories(user_tmp_);
     for (const wchar_t* name : {L"TMP", L"TEMP"}) {
       wchar_t value[MAX_PATH] = {};
       const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH);
       saved_.emplace_back(name, n > 0 && n < MAX_PATH ? std::optional<std::wstring>(value) : std::nullopt);
-      SetEnvironmentVariableW(name, tmp_.c_str());
     }
+    use_as_temp(user_tmp_);
   }
   void TearDown() override {
-    for (const auto& [name, value] : saved_) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+    restore_temp();
     std::error_code ignored;
     fs::remove_all(tmp_, ignored);
+  }
+  static void use_as_temp(const fs::path& folder) {
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, folder.c_str());
+  }
+  void restore_temp() const {
+    for (const auto& [name, value] : saved_) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
   }
 
   nlohmann::json config() const {
@@ -110,7 +120,7 @@ class UpdateRoadWin : public ::testing::Test {
   }
 
   test::LoopbackHttpServer server_;
-  fs::path tmp_;
+  fs::path tmp_, user_tmp_;
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved_;
   std::vector<Started> started_;
 };
@@ -131,9 +141,15 @@ TEST_F(UpdateRoadWin, ConsentStartsTheVerifiedInstallerAndEndsTheProcess) {
   shell.set_dialog_answer(true);
   shell.start();
 
+  // GoogleTest keeps the child's output in a temporary file that it names
+  // through the ANSI code page: the waiting side keeps the prefix's own
+  // folder for it, and the child, which sets this fixture up again, finds
+  // the same folders.
+  restore_temp();
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(
       {
+        use_as_temp(user_tmp_);
         app->handle().spawn(update_check_loop(app->handle()));
         std::this_thread::sleep_for(std::chrono::seconds(60));
         std::_Exit(3);
@@ -150,6 +166,7 @@ TEST_F(UpdateRoadWin, ConsentStartsTheVerifiedInstallerAndEndsTheProcess) {
   }
   ASSERT_FALSE(received.empty());
   EXPECT_TRUE(fs::exists(received.parent_path() / "Larkvault_1.0.11_x64-setup.exe"));
+  EXPECT_EQ(received.parent_path().parent_path(), user_tmp_);
   EXPECT_TRUE(received.parent_path().filename().string().starts_with("larkvault-update-"));
   std::ifstream in(received);  // text mode: the installer wrote CRLF line ends
   std::ostringstream arguments;
@@ -205,7 +222,7 @@ TEST_F(UpdateRoadWin, RefusedUpdatesWriteAndStartNothing) {
       EXPECT_EQ(outcome.error().message, c.error);
     }
     EXPECT_TRUE(started_.empty());
-    EXPECT_TRUE(fs::is_empty(tmp_)) << "something was left in the temporary folder";
+    EXPECT_TRUE(fs::is_empty(user_tmp_)) << "something was left in the temporary folder";
   }
 }
 
