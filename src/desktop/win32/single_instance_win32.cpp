@@ -42,7 +42,7 @@ struct Handle {
 };
 
 Status last_error(const std::string& what) {
-  return make_error("single instance: " + what + ": " + system_message(GetLastError()));
+  return make_error("single instance: " + what + ": " + error_message(GetLastError()));
 }
 
 // The user a process runs as, as a SID's bytes.

@@ -36,7 +36,7 @@ NOTIFYICONDATAW icon_data(HWND owner) {
 Result<std::unique_ptr<Tray>> Tray::create(Win32Backend& backend, TraySettings settings) {
   std::unique_ptr<Tray> tray(new Tray(backend, std::move(settings)));
   tray->menu_ = CreatePopupMenu();
-  if (!tray->menu_) return make_error("the tray menu: " + system_message(GetLastError()));
+  if (!tray->menu_) return make_error("the tray menu: " + error_message(GetLastError()));
   for (const auto& entry : tray->settings_.menu.entries) {
     const auto* item = std::get_if<MenuItem>(&entry);
     if (!item) {
@@ -54,7 +54,7 @@ Result<std::unique_ptr<Tray>> Tray::create(Win32Backend& backend, TraySettings s
     AppendMenuW(tray->menu_, flags, tray->item_ids_.size(), to_utf16(label).c_str());
   }
   tray->icon_ = load_app_icon(GetSystemMetrics(SM_CXSMICON), tray->settings_.icon);
-  if (!tray->add()) return make_error("the tray icon could not be added: " + system_message(GetLastError()));
+  if (!tray->add()) return make_error("the tray icon could not be added: " + error_message(GetLastError()));
   return tray;
 }
 
