@@ -1,6 +1,7 @@
 #include "base/win/text.hpp"
 
 #include <climits>
+#include <string>
 
 namespace lv {
 namespace {
@@ -67,6 +68,11 @@ std::string system_message(DWORD code, HMODULE messages_from) {
   std::string out = to_utf8(message);
   if (buffer != nullptr) LocalFree(buffer);
   return out;
+}
+
+std::string error_message(DWORD code) {
+  std::string message = code == 0 ? std::string() : system_message(code);
+  return message.empty() ? "error " + std::to_string(code) : message;
 }
 
 }  // namespace lv

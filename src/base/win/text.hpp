@@ -18,4 +18,9 @@ std::wstring to_utf16(std::string_view text);
 // message table is searched too (winhttp.dll's for WinHTTP's codes).
 std::string system_message(DWORD code, HMODULE messages_from = nullptr);
 
+// A failed Win32 call's code in words: the system's message, or "error " and
+// the code when the system has none. A call that failed without setting an
+// error code reads "error 0": the system's words for 0 say that all went well.
+std::string error_message(DWORD code);
+
 }  // namespace lv

@@ -59,8 +59,14 @@ void release_error_info() {
 }
 
 std::string windows_error_text(const WindowsError& error) {
-  std::string message =
-      error.info ? trimmed(to_utf8(error_info_message(error.info.Get()))) : system_message(static_cast<DWORD>(error.code));
+  // A call that failed without an error code has no message: the system's
+  // words for code 0 say that all went well.
+  std::string message;
+  if (error.info) {
+    message = trimmed(to_utf8(error_info_message(error.info.Get())));
+  } else if (error.code != 0) {
+    message = system_message(static_cast<DWORD>(error.code));
+  }
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(static_cast<DWORD>(error.code)));
   if (message.empty()) return code;

@@ -1,6 +1,7 @@
 // How a failed Win32, COM or Windows Runtime call reads as text: the system's
 // message (or the error object's description) and the 32-bit result code,
-// "Access is denied. (0x80070005)", or the code alone when there is no message.
+// "Access is denied. (0x80070005)", or the code alone when there is no message
+// (as for a failure that left code 0, whose system words say all went well).
 #pragma once
 
 #include <windows.h>

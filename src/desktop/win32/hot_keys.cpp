@@ -62,7 +62,7 @@ Status HotKeys::add(const std::string& text, UINT modifiers, UINT virtual_key) {
   if (!RegisterHotKey(backend_.message_window(), id, modifiers, virtual_key)) {
     const DWORD code = GetLastError();
     if (code == ERROR_HOTKEY_ALREADY_REGISTERED) return make_error(kShortcutTaken);
-    return make_error(system_message(code));
+    return make_error(error_message(code));
   }
   keys_.push_back({text, id, virtual_key, false});
   return {};

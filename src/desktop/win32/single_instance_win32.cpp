@@ -49,7 +49,7 @@ struct Handle {
 };
 
 Status failure(const std::string& what, DWORD code) {
-  return make_error("single instance: " + what + ": " + system_message(code));
+  return make_error("single instance: " + what + ": " + error_message(code));
 }
 
 Status last_error(const std::string& what) { return failure(what, GetLastError()); }

@@ -36,7 +36,7 @@ NOTIFYICONDATAW icon_data(HWND owner) {
 // the code is cleared before each call, so none is read as a stale one.
 Error refused(const std::string& what) {
   const DWORD code = GetLastError();
-  return make_error(what + ": " + (code != 0 ? system_message(code) : "refused"));
+  return make_error(what + ": " + (code != 0 ? error_message(code) : "refused"));
 }
 
 }  // namespace
@@ -68,10 +68,10 @@ Status append_menu_entries(HMENU popup, const Menu& menu, std::vector<std::strin
 Result<std::unique_ptr<Tray>> Tray::create(Win32Backend& backend, TraySettings settings) {
   std::unique_ptr<Tray> tray(new Tray(backend, std::move(settings)));
   tray->menu_ = CreatePopupMenu();
-  if (!tray->menu_) return make_error("the tray menu: " + system_message(GetLastError()));
+  if (!tray->menu_) return make_error("the tray menu: " + error_message(GetLastError()));
   if (auto s = append_menu_entries(tray->menu_, tray->settings_.menu, tray->item_ids_); !s) return s.error();
   tray->icon_ = load_app_icon(GetSystemMetrics(SM_CXSMICON), tray->settings_.icon);
-  if (!tray->add()) return make_error("the tray icon could not be added: " + system_message(GetLastError()));
+  if (!tray->add()) return make_error("the tray icon could not be added: " + error_message(GetLastError()));
   return tray;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const wchar_t* kShellWindowClass = L"LarkvaultShell";
 
-Status last_error(const std::string& what) { return make_error(what + ": " + system_message(GetLastError())); }
+Status last_error(const std::string& what) { return make_error(what + ": " + error_message(GetLastError())); }
 
 }  // namespace
 

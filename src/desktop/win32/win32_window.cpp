@@ -111,7 +111,7 @@ Status Win32Window::build() {
   // the monitor the window lands on, known only once it exists.
   window_ = CreateWindowExW(ex_style, kWindowClass, to_utf16(settings_.title).c_str(), style, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-  if (!window_) return make_error("the window \"" + label_ + "\": " + system_message(GetLastError()));
+  if (!window_) return make_error("the window \"" + label_ + "\": " + error_message(GetLastError()));
   const double s = scale();
   const SIZE outer =
       outer_size(rounded(settings_.inner_size.width * s), rounded(settings_.inner_size.height * s));
@@ -291,7 +291,7 @@ Status Win32Window::eval(const std::string& script) {
 
 Result<PhysicalPoint> Win32Window::cursor_position() {
   POINT p{};
-  if (!GetCursorPos(&p)) return make_error(system_message(GetLastError()));
+  if (!GetCursorPos(&p)) return make_error(error_message(GetLastError()));
   return PhysicalPoint{static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 

@@ -37,5 +37,11 @@ TEST(WindowsText, SystemMessageHasNoLineEnd) {
   EXPECT_EQ(system_message(0x2000FFFF), "");  // a code the system has no text for
 }
 
+TEST(WindowsText, AFailedCallsCodeInWords) {
+  EXPECT_EQ(error_message(ERROR_FILE_NOT_FOUND), system_message(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(error_message(0x2000FFFF), "error 536936447");
+  EXPECT_EQ(error_message(0), "error 0") << "a call that failed without an error code did not succeed";
+}
+
 }  // namespace
 }  // namespace lv

@@ -30,8 +30,7 @@ TEST(WindowsErrorText, AFailureThatLeftNoLastErrorReadsAsCodeZero) {
   SetLastError(0);
   const WindowsError error = last_win32_error();
   EXPECT_EQ(error.code, 0);
-  const std::string text = windows_error_text(error);
-  EXPECT_TRUE(text == "0x00000000" || ends_with(text, " (0x00000000)")) << text;
+  EXPECT_EQ(windows_error_text(error), "0x00000000") << "the system's words for 0 would say it went well";
 }
 
 TEST(WindowsErrorText, ACodeWithoutAMessageIsTheCodeAlone) {
