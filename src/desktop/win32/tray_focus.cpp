@@ -8,9 +8,6 @@ namespace {
 
 constexpr UINT kForegroundPollMs = 100;
 
-HWND g_held = nullptr;
-UINT_PTR g_poll = 0;
-
 bool is_notification_area(HWND window) {
   static constexpr std::array<std::wstring_view, 5> kClasses{
       L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"NotifyIconOverflowWindow",
@@ -23,33 +20,27 @@ bool is_notification_area(HWND window) {
   return false;
 }
 
-HWND release() {
-  HWND held = g_held;
-  g_held = nullptr;
-  if (g_poll) KillTimer(nullptr, g_poll);
-  g_poll = 0;
-  return held;
-}
-
-// Windows of other programs taking the foreground are not announced to us:
-// while a loss is held, the foreground is looked at.
-void CALLBACK poll_foreground(HWND, UINT, UINT_PTR, DWORD) { foreground_moved(GetForegroundWindow()); }
-
 }  // namespace
 
-bool hold_focus_loss(HWND window) {
+bool TrayFocus::hold(HWND window) {
   if (!is_notification_area(GetForegroundWindow())) return false;
-  g_held = window;
-  if (!g_poll) g_poll = SetTimer(nullptr, 0, kForegroundPollMs, &poll_foreground);
+  if (held_ && held_ != window) KillTimer(held_, kForegroundPollTimer);
+  held_ = window;
+  SetTimer(window, kForegroundPollTimer, kForegroundPollMs, nullptr);
   return true;
 }
 
-void foreground_moved(HWND now) {
-  if (!g_held || is_notification_area(now)) return;
-  HWND lost = release();
+void TrayFocus::foreground_moved(HWND now) {
+  if (!held_ || is_notification_area(now)) return;
+  HWND lost = take();
   if (now != lost) SendMessageW(lost, kHeldFocusLostMessage, 0, 0);
 }
 
-HWND take_held_focus_loss() { return release(); }
+HWND TrayFocus::take() {
+  HWND held = held_;
+  held_ = nullptr;
+  if (held) KillTimer(held, kForegroundPollTimer);
+  return held;
+}
 
 }  // namespace lv::desktop::win32

@@ -139,7 +139,7 @@ void Tray::show_menu(POINT at) {
   if (item_ids_.empty()) return;
   // The press on the icon took the focus from one of our windows: it gets
   // the focus back.
-  if (HWND back = take_held_focus_loss()) SetForegroundWindow(back);
+  if (HWND back = backend_.tray_focus().take()) SetForegroundWindow(back);
   // The menu closes on a click elsewhere only while its owner has the
   // foreground. When one of our windows has it already, that window owns the
   // menu: handing the foreground to the hidden window would be a focus loss

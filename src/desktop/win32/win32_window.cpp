@@ -183,12 +183,16 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_ACTIVATE:
       // A press on the tray icon takes the focus first (tray_focus.hpp).
-      if (LOWORD(wparam) == WA_INACTIVE && hold_focus_loss(window_)) break;
-      if (LOWORD(wparam) != WA_INACTIVE) foreground_moved(window_);
+      if (LOWORD(wparam) == WA_INACTIVE && backend_.tray_focus().hold(window_)) break;
+      if (LOWORD(wparam) != WA_INACTIVE) backend_.tray_focus().foreground_moved(window_);
       focus_changed(LOWORD(wparam) != WA_INACTIVE);
       break;
     case kHeldFocusLostMessage:
       focus_changed(false);
+      return 0;
+    case WM_TIMER:
+      if (wparam != kForegroundPollTimer) break;
+      backend_.tray_focus().poll();
       return 0;
     case WM_SIZE: {
       RECT client{};
