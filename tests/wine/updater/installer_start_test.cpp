@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 
 #include "base/win/text.hpp"
+#include "wine/updater/installer_record.hpp"
 
 namespace lv::updater {
 namespace {
@@ -31,14 +28,7 @@ class InstallerStartWin : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  std::string received() const {
-    const auto file = dir_ / "received.txt";
-    for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(file);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string received() const { return test::installer_record(dir_ / "received.txt"); }
 
   fs::path dir_;
 };

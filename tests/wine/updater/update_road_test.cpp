@@ -18,6 +18,7 @@
 #include "desktop/fake/fake_shell.hpp"
 #include "unit/updater/fake_update_host.hpp"
 #include "support/loopback_http_server.hpp"
+#include "wine/updater/installer_record.hpp"
 #include "updater/update_check_loop.hpp"
 #include "updater/updater.hpp"
 #include "updater/win/installer_command.hpp"
@@ -168,10 +169,7 @@ TEST_F(UpdateRoadWin, ConsentStartsTheVerifiedInstallerAndEndsTheProcess) {
   EXPECT_TRUE(fs::exists(received.parent_path() / "Larkvault_1.0.11_x64-setup.exe"));
   EXPECT_EQ(received.parent_path().parent_path(), user_tmp_);
   EXPECT_TRUE(received.parent_path().filename().string().starts_with("larkvault-update-"));
-  std::ifstream in(received);  // text mode: the installer wrote CRLF line ends
-  std::ostringstream arguments;
-  arguments << in.rdbuf();
-  EXPECT_EQ(arguments.str(), "/P\n/UPDATE\n");
+  EXPECT_EQ(test::installer_record(received), "/P\n/UPDATE\n");
 }
 
 TEST_F(UpdateRoadWin, RefusedUpdatesWriteAndStartNothing) {
