@@ -6,7 +6,6 @@
 #include "base/win/text.hpp"
 #include "desktop/accelerator.hpp"
 #include "desktop/win32/icons.hpp"
-#include "desktop/win32/tray_focus.hpp"
 #include "desktop/win32/win32_backend.hpp"
 
 namespace lv::desktop::win32 {
@@ -137,18 +136,10 @@ void Tray::click(TrayIconEvent::Kind kind, MouseButton button, ButtonState state
 
 void Tray::show_menu(POINT at) {
   if (item_ids_.empty()) return;
-  // The press on the icon took the focus from one of our windows: it gets
-  // the focus back.
-  if (HWND back = backend_.tray_focus().take()) SetForegroundWindow(back);
-  // The menu closes on a click elsewhere only while its owner has the
-  // foreground. When one of our windows has it already, that window owns the
-  // menu: handing the foreground to the hidden window would be a focus loss
-  // for it, and the quick window hides on one.
-  HWND owner = GetForegroundWindow();
-  if (!owner || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId()) {
-    owner = backend_.message_window();
-    SetForegroundWindow(owner);
-  }
+  HWND owner = backend_.message_window();
+  // Without the foreground the menu would not close when the user clicks
+  // elsewhere.
+  SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);

@@ -12,7 +12,6 @@
 #include "desktop/core.hpp"
 #include "desktop/platform_backend.hpp"
 #include "desktop/win32/page_host.hpp"
-#include "desktop/win32/tray_focus.hpp"
 
 namespace lv::desktop::win32 {
 
@@ -40,7 +39,6 @@ class Win32Backend final : public detail::PlatformBackend {
 
   HWND message_window() const { return message_window_; }
   const PageHostFactory& page_hosts() const { return page_hosts_; }
-  TrayFocus& tray_focus() { return tray_focus_; }
 
  private:
   // One wake-up message per empty queue: a modal loop (a dialog, a window
@@ -52,7 +50,6 @@ class Win32Backend final : public detail::PlatformBackend {
   HWND message_window_ = nullptr;
   UINT taskbar_created_ = 0;
   std::atomic<bool> exit_requested_{false};
-  TrayFocus tray_focus_;
   std::unique_ptr<Tray> tray_;
   HotKeys* hot_keys_ = nullptr;  // owned by the managed state
 };

@@ -9,7 +9,6 @@
 #include "desktop/local_origin.hpp"
 #include "desktop/page_bridge.hpp"
 #include "desktop/win32/icons.hpp"
-#include "desktop/win32/tray_focus.hpp"
 #include "desktop/win32/win32_backend.hpp"
 #include "desktop/win32/window_placement.hpp"
 
@@ -182,18 +181,8 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_ACTIVATE:
-      // A press on the tray icon takes the focus first (tray_focus.hpp).
-      if (LOWORD(wparam) == WA_INACTIVE && backend_.tray_focus().hold(window_)) break;
-      if (LOWORD(wparam) != WA_INACTIVE) backend_.tray_focus().foreground_moved(window_);
       focus_changed(LOWORD(wparam) != WA_INACTIVE);
       break;
-    case kHeldFocusLostMessage:
-      focus_changed(false);
-      return 0;
-    case WM_TIMER:
-      if (wparam != kForegroundPollTimer) break;
-      backend_.tray_focus().poll();
-      return 0;
     case WM_SIZE: {
       RECT client{};
       GetClientRect(window_, &client);
