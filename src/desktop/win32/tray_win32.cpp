@@ -138,13 +138,15 @@ void Tray::show_menu(POINT at) {
   if (item_ids_.empty()) return;
   HWND owner = backend_.message_window();
   // Without the foreground the menu would not close when the user clicks
-  // elsewhere.
+  // elsewhere. A window of ours losing it now has its loss held.
   SetForegroundWindow(owner);
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
   PostMessageW(owner, WM_NULL, 0, 0);
-  if (chosen == 0 || chosen > item_ids_.size() || !settings_.on_menu_event) return;
-  settings_.on_menu_event(backend_.app(), MenuEvent{item_ids_[chosen - 1]});
+  if (chosen != 0 && chosen <= item_ids_.size() && settings_.on_menu_event)
+    settings_.on_menu_event(backend_.app(), MenuEvent{item_ids_[chosen - 1]});
+  // Only now: the item saw the windows as the user left them.
+  backend_.tray_focus().menu_closed();
 }
 
 }  // namespace lv::desktop::win32

@@ -41,6 +41,7 @@ Result<std::unique_ptr<Win32Backend>> Win32Backend::create(PageHostFactory page_
   backend->message_window_ = CreateWindowExW(0, kShellWindowClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, module,
                                              backend.get());
   if (!backend->message_window_) return last_error("the shell's window").error();
+  backend->tray_focus_.emplace(backend->message_window_);
   backend->taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
   return backend;
 }

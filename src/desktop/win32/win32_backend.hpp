@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "desktop/core.hpp"
 #include "desktop/platform_backend.hpp"
 #include "desktop/win32/page_host.hpp"
+#include "desktop/win32/tray_focus.hpp"
 
 namespace lv::desktop::win32 {
 
@@ -39,6 +41,7 @@ class Win32Backend final : public detail::PlatformBackend {
 
   HWND message_window() const { return message_window_; }
   const PageHostFactory& page_hosts() const { return page_hosts_; }
+  TrayFocus& tray_focus() { return *tray_focus_; }
 
  private:
   // One wake-up message per empty queue: a modal loop (a dialog, a window
@@ -50,6 +53,7 @@ class Win32Backend final : public detail::PlatformBackend {
   HWND message_window_ = nullptr;
   UINT taskbar_created_ = 0;
   std::atomic<bool> exit_requested_{false};
+  std::optional<TrayFocus> tray_focus_;  // made with the hidden window
   std::unique_ptr<Tray> tray_;
   HotKeys* hot_keys_ = nullptr;  // owned by the managed state
 };

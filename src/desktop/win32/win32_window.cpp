@@ -9,6 +9,7 @@
 #include "desktop/local_origin.hpp"
 #include "desktop/page_bridge.hpp"
 #include "desktop/win32/icons.hpp"
+#include "desktop/win32/tray_focus.hpp"
 #include "desktop/win32/win32_backend.hpp"
 #include "desktop/win32/window_placement.hpp"
 
@@ -176,13 +177,27 @@ LRESULT Win32Window::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       HWND gone = window_;
       window_ = nullptr;
       SetWindowLongPtrW(gone, GWLP_USERDATA, 0);
+      backend_.tray_focus().forget(gone);
       page_.reset();
       destroyed();
       return 0;
     }
     case WM_ACTIVATE:
+      // The tray may hold a loss of focus for a while (tray_focus.hpp).
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        if (backend_.tray_focus().hold(window_, reinterpret_cast<HWND>(lparam))) break;
+      } else {
+        backend_.tray_focus().activated(window_);
+      }
       focus_changed(LOWORD(wparam) != WA_INACTIVE);
       break;
+    case kHeldFocusLostMessage:
+      focus_changed(false);
+      return 0;
+    case WM_TIMER:
+      if (wparam != kForegroundPollTimer) break;
+      backend_.tray_focus().poll();
+      return 0;
     case WM_SIZE: {
       RECT client{};
       GetClientRect(window_, &client);

@@ -471,10 +471,16 @@ def scenario_shortcut_taken(s, args):
 
 
 def scenario_tray(s, args):
-    """Left click shows the main window; "Lock now" sends lock-vault to both
-    pages; the icon has no tooltip; "Quit Larkvault" ends with 0 and takes the
-    icon away (Wine would drop a dead process's icon itself, Windows does not:
-    the twin reports whether its icon is still there as it ends)."""
+    """Left click shows the main window; "Search…" hides the visible quick
+    window and shows the hidden one (the press on the icon takes the focus
+    first, which the quick window does not count as lost until it goes on to
+    another window, and the focus comes back to it after any other item);
+    "Lock now" sends lock-vault to both pages; the icon has no tooltip;
+    "Quit Larkvault" ends with 0 and takes the icon away (Wine would drop a dead process's icon itself, Windows
+    does not: the twin reports whether its icon is still there as it ends)."""
+    notepad = s.spawn([WINE, "notepad"])
+    other = x_window(s, "Notepad", 30)
+    s.x("xdotool", "windowmove", other, "1300", "50")  # beside the quick window, off the tray
     p = started_twin(s, args)
     try:
         click_main(s)
@@ -484,7 +490,28 @@ def scenario_tray(s, args):
         s.x("xdotool", "mousemove", str(x), str(y), "click", "1")
         p.wait_window("main", lambda w: w["visible"], "the main window shown by the tray's left click")
 
+        click_main(s)  # else the window manager's focus stays elsewhere and Wine takes the quick window's back
+        assert p.call("main", "show_quick")["ok"]
+        p.wait_window("quick", lambda w: w["visible"] and w["focused"], "the quick window shown and focused")
+        tray_menu_choose(s, "larkvault_scripted.exe", 1)
+        # The menu's item runs before the program answers again.
+        wait_until(lambda: p.open_menus() == [], 10, "the tray menu closed", interval=0.2)
+        assert not p.windows()["quick"]["visible"], "\"Search…\" left the visible quick window shown"
+        tray_menu_choose(s, "larkvault_scripted.exe", 1)
+        quick = p.wait_window("quick", lambda w: w["visible"], "the hidden quick window shown by \"Search…\"")
+        x0, y0 = (SCREEN[0] - QUICK_SIZE[0]) // 2, SCREEN[1] // 4
+        assert quick["rect"] == [x0, y0, x0 + QUICK_SIZE[0], y0 + QUICK_SIZE[1]], quick["rect"]
+        # Another item leaves the quick window shown, and the focus comes back to it.
         assert_locks_both_pages(p, lambda: tray_menu_choose(s, "larkvault_scripted.exe", 2))
+        p.wait_window("quick", lambda w: w["visible"] and w["focused"], "the quick window focused again after the menu")
+        # A press on the tray beside the icon, then on another program's window: the quick window lost the focus.
+        s.x("xdotool", "mousemove", str(x + 100), str(y), "click", "1")
+        time.sleep(0.5)
+        assert p.windows()["quick"]["visible"], "the quick window hid while the tray had the focus"
+        s.x("xdotool", "mousemove", "--window", other, "100", "100", "click", "1")
+        p.wait_window("quick", lambda w: not w["visible"], "the quick window hidden once another program had the focus")
+
+        assert_locks_both_pages(p, lambda: tray_menu_choose(s, "larkvault_scripted.exe", 2))  # the quick one hidden
 
         # A tooltip would be a window of Wine's tray, shown after the pointer rests on the icon.
         tray_windows = set(s.x("xdotool", "search", "--onlyvisible", "--classname", "explorer.exe").split())
@@ -500,6 +527,7 @@ def scenario_tray(s, args):
         assert ended["tray_icon"] is False, "the tray icon outlived the event loop"
     finally:
         p.stop()
+        notepad.kill()
 
 
 def scenario_tray_language(s, args):
