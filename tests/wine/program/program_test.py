@@ -476,8 +476,9 @@ def scenario_tray(s, args):
     first, which the quick window does not count as lost until it goes on to
     another window, and the focus comes back to it after any other item);
     "Lock now" sends lock-vault to both pages; the icon has no tooltip;
-    "Quit Larkvault" ends with 0 and takes the icon away (Wine would drop a dead process's icon itself, Windows
-    does not: the twin reports whether its icon is still there as it ends)."""
+    "Quit Larkvault" ends with 0 and takes the icon away (Wine would drop a
+    dead process's icon itself, Windows does not: the twin reports whether its
+    icon is still there as it ends)."""
     notepad = s.spawn([WINE, "notepad"])
     other = x_window(s, "Notepad", 30)
     s.x("xdotool", "windowmove", other, "1300", "50")  # beside the quick window, off the tray
