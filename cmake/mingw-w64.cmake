@@ -12,4 +12,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static runtime: the executables then need no mingw DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Every test program runs through Wine's loader in a fixed address layout
+# (see scripts/wine64).
+get_filename_component(_lv_wine64 "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine64" ABSOLUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${_lv_wine64}")

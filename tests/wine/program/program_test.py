@@ -35,7 +35,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 from waiting import wait_until  # noqa: E402
 
-WINE = "/usr/lib/wine/wine64"
+# Wine's loader in a fixed address layout (see the script).
+WINE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "wine64")
 ORIGIN = "https://larkvault.com.ar"
 IDENTIFIER = "ar.com.larkvault.desktop"
 QUICK_SIZE = (640, 420)
