@@ -29,6 +29,9 @@ class Session:
         self.program = program
         self.origin = origin
         self.artifacts = artifacts
+        # Logs are appended to by each process started under one name: start
+        # each run with none, so that they hold this run's words only.
+        shutil.rmtree(artifacts, ignore_errors=True)
         os.makedirs(artifacts, exist_ok=True)
         self.root = tempfile.mkdtemp(prefix="larkvault-it-")
         self.home = os.path.join(self.root, "home")
@@ -205,6 +208,15 @@ class Session:
         self.x("import", "-window", "root", path)
         return path
 
+    def print_logs(self, lines=15):
+        """The end of each process's log, on standard error: what the
+        program said before a failure travels with the test's output."""
+        for name in sorted(os.listdir(self.artifacts)):
+            if name.endswith(".log"):
+                with open(os.path.join(self.artifacts, name), errors="replace") as f:
+                    tail = f.read().splitlines()[-lines:]
+                print(f"--- the end of {name}:", *tail, sep="\n", file=sys.stderr)
+
     def opened(self):
         try:
             with open(self.opened_log) as f:
@@ -225,6 +237,7 @@ def main(scenarios):
             print("screenshot at failure:", session.screenshot("failure"), file=sys.stderr)
         except Exception:  # noqa: BLE001 - the failure itself matters more
             pass
+        session.print_logs()
         raise
     finally:
         session.close()
