@@ -1,7 +1,5 @@
 #include "desktop/win32/win32_window.hpp"
 
-#include <shellscalingapi.h>
-
 #include <cmath>
 
 #include "base/url.hpp"
@@ -60,20 +58,12 @@ Result<std::string> first_url_of(const WebviewUrl& url) {
   return std::string(parsed->href());
 }
 
-Monitor monitor_of(HMONITOR handle) {
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  GetMonitorInfoW(handle, &info);
-  UINT dpi_x = kDefaultDpi, dpi_y = kDefaultDpi;
-  if (FAILED(GetDpiForMonitor(handle, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y)) || dpi_x == 0) dpi_x = kDefaultDpi;
-  const RECT& m = info.rcMonitor;
-  const RECT& w = info.rcWork;
-  Monitor out;
-  out.position = {m.left, m.top};
-  out.size = {static_cast<std::uint32_t>(m.right - m.left), static_cast<std::uint32_t>(m.bottom - m.top)};
-  out.work_area = {{w.left, w.top}, {static_cast<std::uint32_t>(w.right - w.left), static_cast<std::uint32_t>(w.bottom - w.top)}};
-  out.scale_factor = static_cast<double>(dpi_x) / kDefaultDpi;
-  return out;
+// What a monitor lookup found: none, or the monitor, or an error when Windows
+// named a monitor it then could not describe.
+Result<std::optional<Monitor>> found_monitor(HMONITOR handle) {
+  if (!handle) return std::optional<Monitor>();
+  if (auto monitor = read_monitor(handle)) return std::optional<Monitor>(*monitor);
+  return make_error("the monitor could not be read: " + error_message(GetLastError()));
 }
 
 LONG rounded(double v) { return static_cast<LONG>(std::lround(v)); }
@@ -304,16 +294,12 @@ Result<PhysicalPoint> Win32Window::cursor_position() {
 }
 
 Result<std::optional<Monitor>> Win32Window::monitor_from_point(double x, double y) {
-  HMONITOR m = MonitorFromPoint(POINT{rounded(std::floor(x)), rounded(std::floor(y))}, MONITOR_DEFAULTTONULL);
-  if (!m) return std::optional<Monitor>();
-  return std::optional<Monitor>(monitor_of(m));
+  return found_monitor(MonitorFromPoint(POINT{rounded(std::floor(x)), rounded(std::floor(y))}, MONITOR_DEFAULTTONULL));
 }
 
 Result<std::optional<Monitor>> Win32Window::current_monitor() {
   return query<std::optional<Monitor>>([](Win32Window& w) -> Result<std::optional<Monitor>> {
-    HMONITOR m = MonitorFromWindow(w.window_, MONITOR_DEFAULTTONULL);
-    if (!m) return std::optional<Monitor>();
-    return std::optional<Monitor>(monitor_of(m));
+    return found_monitor(MonitorFromWindow(w.window_, MONITOR_DEFAULTTONULL));
   });
 }
 

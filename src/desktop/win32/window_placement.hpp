@@ -6,7 +6,16 @@
 
 #include <windows.h>
 
+#include <optional>
+
+#include "desktop/geometry.hpp"
+
 namespace lv::desktop::win32 {
+
+// The monitor `handle` names, or none when Windows can't say what it is (the
+// handle is stale after a display change, or names no monitor): the caller
+// then has no monitor rather than one of no size at 0,0.
+std::optional<Monitor> read_monitor(HMONITOR handle);
 
 // The normal place of `placement` in screen coordinates. For a top-level
 // window other than a tool window, Windows moves it back by how far the work

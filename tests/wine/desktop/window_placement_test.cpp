@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace lv::desktop::win32 {
 namespace {
 
@@ -44,6 +46,22 @@ TEST(WindowPlacement, NormalPlaceIsShiftedByTheTaskbarAtTheTopOrLeftOfItsMonitor
     EXPECT_TRUE(EqualRect(&got, &c.on_screen))
         << c.what << ": " << got.left << "," << got.top << "," << got.right << "," << got.bottom;
   }
+}
+
+// A lookup that named a monitor Windows then can't describe (stale after a
+// display change) must not become a monitor of no size at 0,0: the quick
+// window would be placed half off the screen by it.
+TEST(ReadMonitor, IsNoneForAHandleThatNamesNoMonitorAndTheScreenForThePrimary) {
+  EXPECT_FALSE(read_monitor(nullptr));
+  EXPECT_FALSE(read_monitor(reinterpret_cast<HMONITOR>(static_cast<std::uintptr_t>(0x7777))));
+
+  const auto primary = read_monitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  ASSERT_TRUE(primary);
+  EXPECT_EQ(primary->position, (PhysicalPosition{0, 0}));
+  EXPECT_EQ(primary->size, (PhysicalSize{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXSCREEN)),
+                                         static_cast<std::uint32_t>(GetSystemMetrics(SM_CYSCREEN))}));
+  EXPECT_GT(primary->work_area.size.width, 0u);
+  EXPECT_GT(primary->scale_factor, 0.0);
 }
 
 }  // namespace
