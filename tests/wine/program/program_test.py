@@ -269,7 +269,13 @@ def open_tray_menu(s, exe):
             if rect[2] > 50 and 50 < rect[3] < 300:
                 return rect
         return None
-    return wait_until(menu, 10, "the tray menu")
+    try:
+        return wait_until(menu, 10, "the tray menu")
+    except AssertionError:
+        # Now, while the program still runs: the scenario's clean-up ends it
+        # before the screenshot taken at the failure.
+        s.screenshot("tray-menu-missing")
+        raise
 
 
 def click_main(s):
