@@ -15,7 +15,6 @@ namespace lv::desktop::win32 {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"LarkvaultWindow";
-constexpr UINT kDefaultDpi = 96;
 
 Status register_window_class(WNDPROC proc) {
   static const bool registered = [proc] {

@@ -5,7 +5,6 @@
 namespace lv::desktop::win32 {
 
 std::optional<Monitor> read_monitor(HMONITOR handle) {
-  constexpr UINT kDefaultDpi = 96;
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (!handle || !GetMonitorInfoW(handle, &info)) return std::nullopt;

@@ -12,6 +12,9 @@
 
 namespace lv::desktop::win32 {
 
+// The dots per inch of a monitor at scale 1.
+inline constexpr UINT kDefaultDpi = 96;
+
 // The monitor `handle` names, or none when Windows can't say what it is (the
 // handle is stale after a display change, or names no monitor): the caller
 // then has no monitor rather than one of no size at 0,0.
