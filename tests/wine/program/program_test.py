@@ -43,6 +43,25 @@ QUICK_SIZE = (640, 420)
 SCREEN = (1920, 1080)
 
 
+TRAY_PLACE = (SCREEN[0] - 200, SCREEN[1] - 80)
+# Wine's own tray window stands in for the Windows taskbar's notification area,
+# so the window manager treats it as Windows treats the taskbar: it stands
+# still in its corner above the programs' windows and is not given the focus
+# when it appears (Wine shows it again with each first icon). A click on it
+# still focuses it, as a click on the taskbar does on Windows.
+OPENBOX_CONFIG = f"""<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications>
+    <application title="Wine System Tray">
+      <focus>no</focus>
+      <decor>no</decor>
+      <layer>above</layer>
+      <position force="yes"><x>{TRAY_PLACE[0]}</x><y>{TRAY_PLACE[1]}</y></position>
+    </application>
+  </applications>
+</openbox_config>
+"""
+
+
 class Session:
     """An X server, a window manager and a Wine prefix with a warm server."""
 
@@ -73,7 +92,7 @@ class Session:
     def _start(self):
         config = os.path.join(self.root, "openbox.xml")
         with open(config, "w") as f:
-            f.write('<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n')
+            f.write(OPENBOX_CONFIG)
         openbox = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=self._log("openbox"))
         self._procs.append(openbox)
@@ -242,18 +261,14 @@ def x_window(s, name, timeout=15):
 
 
 def tray_icon_point(s):
-    """The middle of our icon in Wine's own tray window (no XEmbed host runs)."""
+    """The middle of our icon in Wine's own tray window (no XEmbed host runs),
+    which the window manager keeps in its place (OPENBOX_CONFIG)."""
     tray = x_window(s, "^Wine System Tray$")
-    # Out of the windows' way, above them.
-    s.x("xdotool", "windowmove", tray, str(SCREEN[0] - 200), str(SCREEN[1] - 80))
-    s.x("xdotool", "windowraise", tray)
 
-    def moved():
-        info = s.x("xwininfo", "-id", tray)
-        x = int(info.split("Absolute upper-left X:")[1].split()[0])
-        y = int(info.split("Absolute upper-left Y:")[1].split()[0])
-        return (x, y) if x > SCREEN[0] // 2 else None
-    x, y = wait_until(moved, 5, "the tray window moved")
+    def placed():  # the window manager's border is around it
+        x, y = absolute_rect(s, tray)[:2]
+        return (x, y) if 0 <= x - TRAY_PLACE[0] <= 2 and 0 <= y - TRAY_PLACE[1] <= 2 else None
+    x, y = wait_until(placed, 5, f"the tray window at {TRAY_PLACE}")
     return x + 10, y + 10
 
 
