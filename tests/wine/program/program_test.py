@@ -41,9 +41,8 @@ ORIGIN = "https://larkvault.com.ar"
 IDENTIFIER = "ar.com.larkvault.desktop"
 QUICK_SIZE = (640, 420)
 SCREEN = (1920, 1080)
+TRAY_PLACE = (SCREEN[0] - 200, SCREEN[1] - 80)  # Wine's tray window, held there by OPENBOX_CONFIG
 
-
-TRAY_PLACE = (SCREEN[0] - 200, SCREEN[1] - 80)
 # Wine's own tray window stands in for the Windows taskbar's notification area,
 # so the window manager treats it as Windows treats the taskbar: it stands
 # still in its corner above the programs' windows and is not given the focus
