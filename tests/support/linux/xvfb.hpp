@@ -1,5 +1,7 @@
 // A private X server for one test: Xvfb on the first free display number,
-// which it reports itself (-displayfd), so tests can run side by side.
+// which it reports itself (-displayfd), so tests can run side by side. It
+// does not reset when its last client leaves (-noreset): a client connecting
+// during a reset is refused, and tests connect and leave in turns.
 #pragma once
 
 #include <chrono>
@@ -11,7 +13,7 @@ namespace lv::test {
 
 class Xvfb {
  public:
-  Xvfb() : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"}) {
+  Xvfb() : server_({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x800x24"}) {
     if (auto number = server_.read_line(std::chrono::seconds(20)); number && !number->empty()) {
       display_ = ":" + *number;
     }

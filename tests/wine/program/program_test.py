@@ -71,8 +71,12 @@ class Session:
         self._procs = []
         read, write = os.pipe()
         # The servers' own words go to the artifacts: a set-up that fails says why.
+        # -noreset: by default the server resets when its last client leaves, and
+        # a client connecting meanwhile is refused. The first `xprop` below can
+        # leave while openbox connects, which then ends with "Failed to open the
+        # display" (about once in 40 starts on busy cores).
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-                                      "-nolisten", "tcp"], pass_fds=(write,), stderr=self._log("xvfb"))
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=self._log("xvfb"))
         os.close(write)
         with os.fdopen(read) as f:
             display = f.readline().strip()
