@@ -8,8 +8,6 @@
 //                                             prints whether a receipt came back
 //   desktop_probe opened FILE URL             the system's handler for web pages, standing in for the
 //                                             browser: adds URL as a line to FILE
-//   desktop_probe window-at X Y               prints the class of the window that a click at the screen
-//                                             point X,Y would reach, as Wine's window tree has it
 #include <windows.h>
 
 #include <cstdio>
@@ -123,15 +121,6 @@ int opened(const wchar_t* file, const wchar_t* url) {
   return done ? 0 : 2;
 }
 
-int window_at(const wchar_t* x, const wchar_t* y) {
-  const POINT at{static_cast<LONG>(std::wcstol(x, nullptr, 10)), static_cast<LONG>(std::wcstol(y, nullptr, 10))};
-  HWND window = WindowFromPoint(at);
-  wchar_t name[256] = {};
-  if (window) GetClassNameW(window, name, 256);
-  std::puts(utf8(name).c_str());
-  return 0;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -141,10 +130,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"pipe-silent") == 0) return pipe_silent(argv[2]);
   if (argc == 3 && std::wcscmp(argv[1], L"pipe-flood") == 0) return pipe_flood(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"opened") == 0) return opened(argv[2], argv[3]);
-  if (argc == 4 && std::wcscmp(argv[1], L"window-at") == 0) return window_at(argv[2], argv[3]);
   std::fputs(
       "usage: desktop_probe send CLASS MESSAGE WPARAM | clipboard | hold-hotkey | pipe-silent ID | pipe-flood ID"
-      " | opened FILE URL | window-at X Y\n",
+      " | opened FILE URL\n",
       stderr);
   return 64;
 }

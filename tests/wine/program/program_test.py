@@ -42,7 +42,6 @@ IDENTIFIER = "ar.com.larkvault.desktop"
 QUICK_SIZE = (640, 420)
 SCREEN = (1920, 1080)
 TRAY_PLACE = (SCREEN[0] - 200, SCREEN[1] - 80)  # Wine's tray window, held there by OPENBOX_CONFIG
-TRAY_ICON_CLASS = "__winex11_tray_icon"  # an icon's window in Wine's tray window
 
 # Wine's own tray window stands in for the Windows taskbar's notification area,
 # so the window manager treats it as Windows treats the taskbar: it stands
@@ -65,9 +64,8 @@ OPENBOX_CONFIG = f"""<openbox_config xmlns="http://openbox.org/3.4/rc">
 class Session:
     """An X server, a window manager and a Wine prefix with a warm server."""
 
-    def __init__(self, artifacts, probe):
+    def __init__(self, artifacts):
         self.artifacts = artifacts
-        self.probe = probe  # desktop_probe.exe
         os.makedirs(artifacts, exist_ok=True)
         self.root = tempfile.mkdtemp(prefix="larkvault-wine-")
         self._procs = []
@@ -274,18 +272,7 @@ def tray_icon_point(s):
         x, y = absolute_rect(s, tray)[:2]
         return (x, y) if 0 <= x - TRAY_PLACE[0] <= 2 and 0 <= y - TRAY_PLACE[1] <= 2 else None
     x, y = wait_until(placed, 5, f"the tray window at {TRAY_PLACE}")
-    point = x + 10, y + 10
-
-    # The window manager places the tray before X shows it, but Wine learns of
-    # the place only when explorer.exe reads the window's configure event: until
-    # then Wine has the tray where it created it, and a click on the icon's
-    # place reaches no Wine window and is dropped (on busy cores, now and then
-    # the second start's tray, created afresh). A click on the Windows
-    # taskbar's icon always reaches it: wait until Wine, too, has the icon there.
-    def icon_there():
-        return s.wine(s.probe, "window-at", *map(str, point)).stdout.strip() == TRAY_ICON_CLASS
-    wait_until(icon_there, 10, f"Wine's tray icon at {point}")
-    return point
+    return x + 10, y + 10
 
 
 def open_tray_menu(s, exe):
@@ -800,7 +787,7 @@ def main():
     args = parser.parse_args()
     chosen = [f for f in SCENARIOS if not args.only or f.__name__.removeprefix("scenario_") in args.only]
     failed = []
-    session = Session(args.artifacts, args.probe)
+    session = Session(args.artifacts)
     try:
         for scenario in chosen:
             start = time.monotonic()
